@@ -1,0 +1,5 @@
+// Placeholder entry point until the windows exist.
+int main()
+{
+    return 0;
+}

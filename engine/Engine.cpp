@@ -1,0 +1,1 @@
+// The display engine: see the headers beside this file.

@@ -1,0 +1,36 @@
+# Shared by scripts/run and scripts/test: installs the Debian packages it is given that are missing.
+# Runs apt-get update only when something is missing, and sudo only when not root.
+
+RUN_PACKAGES=(
+    cmake ninja-build g++ pkg-config
+    qt6-base-dev qt6-qpa-plugins libgl-dev
+    qt6-translations-l10n
+    fonts-ipafont-gothic fonts-ipafont-mincho fonts-aoyagi-kouzan-t
+)
+
+TEST_PACKAGES=(
+    clang libclang-rt-14-dev
+    libgtest-dev libgmock-dev libbenchmark-dev
+    xvfb xauth openbox xdotool x11-apps x11-utils imagemagick
+)
+
+say() { printf '==> %s\n' "$*"; }
+
+ensure_packages() {
+    local missing=()
+    local pkg
+    for pkg in "$@"; do
+        if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed'; then
+            missing+=("$pkg")
+        fi
+    done
+    if [ ${#missing[@]} -eq 0 ]; then
+        say "All ${#} needed Debian packages are installed."
+        return 0
+    fi
+    local sudo=()
+    [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+    say "Installing missing Debian packages: ${missing[*]}"
+    "${sudo[@]}" apt-get update
+    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// One settings file, read and written one entry at a time with the rules of INI profile files.
+// Construction only records the path; every call reads the file afresh and keeps nothing.
+// Sections, keys and values are code page 932 bytes and are never converted.
+class TIniFile
+{
+public:
+    explicit TIniFile(std::string path);
+
+    // The entry's value, or `def` when the file, the section or the key is missing.
+    // Never fails.
+    std::string ReadString(std::string_view section, std::string_view key,
+                           std::string_view def) const;
+
+    // The entry is in the file when the call returns. Raises EIniFileException when the file
+    // cannot be written, leaving it exactly as it was.
+    void WriteString(std::string_view section, std::string_view key, std::string_view value);
+
+    const std::string &FileName() const { return m_path; }
+
+private:
+    std::string m_path;
+};

@@ -1,0 +1,1 @@
+// The program's windows: see the headers beside this file.
