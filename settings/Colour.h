@@ -1,12 +1,9 @@
 #pragma once
 
-#include <cstdint>
+#include "platform/ColorValue.h"
+
 #include <string>
 #include <string_view>
-
-// A colour value: red + 256 * green + 65536 * blue for a plain colour; 0x80000000 + n for the
-// desktop's system colour n, looked up when the colour is applied.
-using TColor = std::int32_t;
 
 // A colour name (clRed, clBtnFace, ...; ASCII case ignored) or an integer in decimal or hex.
 // Raises EConvertError "'%s' は整数ではありません" for anything else.
