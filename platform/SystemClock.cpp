@@ -8,8 +8,8 @@ TDateTime Now()
     const std::time_t now = std::time(nullptr);
     std::tm local {};
     localtime_r(&now, &local);
-    return { local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
-             local.tm_hour,        local.tm_min,     local.tm_sec };
+    return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
+            local.tm_hour,        local.tm_min,     local.tm_sec};
 }
 
 namespace {
@@ -42,12 +42,23 @@ std::string FormatDateTime(std::string_view pattern, const TDateTime &when)
             i += 4;
         } else {
             switch (c) {
-            case 'm': out += std::to_string(when.Month); break;
-            case 'd': out += std::to_string(when.Day); break;
-            case 'h': out += std::to_string(when.Hour); break;
-            case 'n': out += std::to_string(when.Minute); break;
-            case 's': out += std::to_string(when.Second); break;
-            default: out += static_cast<char>(c);
+            case 'm':
+                out += std::to_string(when.Month);
+                break;
+            case 'd':
+                out += std::to_string(when.Day);
+                break;
+            case 'h':
+                out += std::to_string(when.Hour);
+                break;
+            case 'n':
+                out += std::to_string(when.Minute);
+                break;
+            case 's':
+                out += std::to_string(when.Second);
+                break;
+            default:
+                out += static_cast<char>(c);
             }
             ++i;
         }
@@ -66,7 +77,7 @@ std::uint32_t GetTickCount()
 
 void Sleep(std::uint32_t milliseconds)
 {
-    timespec left { static_cast<time_t>(milliseconds / 1000),
-                    static_cast<long>(milliseconds % 1000) * 1000000L };
+    timespec left {static_cast<time_t>(milliseconds / 1000),
+                   static_cast<long>(milliseconds % 1000) * 1000000L};
     while (clock_nanosleep(CLOCK_MONOTONIC, 0, &left, &left) == EINTR) { }
 }

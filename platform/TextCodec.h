@@ -5,7 +5,8 @@
 #include <string_view>
 
 // Text inside the program is code page 932 bytes, as in the settings file. These convert it to
-// and from UTF-8 at the edges, with glibc iconv's "CP932" table (U+FF5E <-> 81 60, U+3000 <-> 81 40).
+// and from UTF-8 at the edges, with glibc iconv's "CP932" table (U+FF5E <-> 81 60, U+3000 <-> 81
+// 40).
 namespace text {
 
 // Every byte sequence that does not decode becomes one U+FFFD per byte; nothing is dropped.

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "platform/ColorValue.h"
+#include "platform/Font.h"
+#include "platform/Graphics.h"
+
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <string>
+
+enum TFormBorderStyle { bsNone = 0, bsSingle = 1, bsSizeable = 2, bsDialog = 3 };
+
+struct TBorderIcons
+{
+    bool SystemMenu = true; // with it, the close box
+    bool Minimize = true;
+    bool Maximize = true;
+};
+
+enum TCloseAction { caNone, caHide, caFree, caMinimize };
+
+// The base of the program's windows: a top-level QWidget whose properties act only when their
+// value changes, as the windows' handlers rely on. Text is code page 932.
+class TForm : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit TForm(QWidget *parent = nullptr);
+    ~TForm() override;
+
+    // Run by the application object once the window is built; errors escaping it are shown.
+    std::function<void()> OnCreate;
+    // Run when the window is asked to close, with the action set to hide.
+    std::function<void(TCloseAction &)> OnClose;
+
+    // The window's font; controls whose ParentFont is on use it too.
+    TFont *const Font;
+
+    std::string Caption() const { return m_caption; }
+    void SetCaption(const std::string &caption);
+
+    TColor Color() const { return m_color; }
+    void SetColor(TColor color); // repaints the whole client area on a change
+
+    TFormBorderStyle BorderStyle() const { return m_borderStyle; }
+    void SetBorderStyle(TFormBorderStyle style);
+    void SetBorderIcons(TBorderIcons icons);
+
+    // Position of the frame's top-left corner on the screen.
+    void SetPosition(int left, int top);
+    void SetClientSize(int width, int height);
+    TRect ClientRect() const;
+
+    // Visible and in front; a visible window only comes to the front.
+    void Show();
+    // Runs OnClose; the main form then ends the application, any other form hides.
+    void Close();
+
+    // Set by the application object on the first window it creates.
+    bool IsMainForm() const { return m_isMainForm; }
+    void SetMainForm(bool mainForm) { m_isMainForm = mainForm; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    // Called after the form's font changed; repaints the whole client area.
+    virtual void fontChanged();
+    void applyWindowFlags();
+
+private:
+    std::unique_ptr<TFont> m_font;
+    std::string m_caption;
+    TColor m_color = clBtnFace;
+    TFormBorderStyle m_borderStyle = bsSizeable;
+    TBorderIcons m_borderIcons;
+    bool m_isMainForm = false;
+};
