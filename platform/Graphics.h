@@ -1,20 +1,10 @@
 #pragma once
 
 #include "platform/ColorValue.h"
+#include "platform/Rect.h"
 
 #include <QColor>
 
-// A rectangle in pixels: left and top inclusive, right and bottom exclusive.
-struct TRect
-{
-    int Left = 0;
-    int Top = 0;
-    int Right = 0;
-    int Bottom = 0;
-    int Width() const { return Right - Left; }
-    int Height() const { return Bottom - Top; }
-    bool operator==(const TRect &) const = default;
-};
 
 // System colours, as 0x80000000 + the desktop's colour number.
 constexpr TColor clSystemColor = static_cast<TColor>(0x80000000u);

@@ -1,0 +1,13 @@
+#pragma once
+
+// A rectangle in pixels: left and top inclusive, right and bottom exclusive.
+struct TRect
+{
+    int Left = 0;
+    int Top = 0;
+    int Right = 0;
+    int Bottom = 0;
+    int Width() const { return Right - Left; }
+    int Height() const { return Bottom - Top; }
+    bool operator==(const TRect &) const = default;
+};
