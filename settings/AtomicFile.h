@@ -1,0 +1,31 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace settings {
+
+// The bytes of a regular file (symbolic links followed), or empty when it is missing, is not a
+// regular file or cannot be read.
+std::optional<std::string> readRegularFile(const std::string &path);
+
+// Replaces the file at `path` with edit(its current bytes) so that a crash, a kill or a full disk
+// at any moment leaves either the old or the new file whole: the new bytes go to a temporary file
+// in the same folder, reach the disk, and are renamed over the file. A missing file is created
+// (edit sees the empty text); its folder is not. A symbolic link stays a link and its target gets
+// the new bytes. Permission bits (and, where allowed, the owner) are kept.
+//
+// Refuses (returns false, touching nothing) when the folder is missing, when the file is not a
+// regular file, and when the file or the folder has no write bit at all or is not writable for
+// this process: a rename would otherwise replace a file that the user made read-only, and root
+// passes every access check.
+bool replaceFile(const std::string &path, const std::function<std::string(std::string_view)> &edit);
+
+// The name of the temporary file's pattern, for tests: ".<name>." followed by six letters or
+// digits. One can be left behind only by a process that died while writing; the next write to
+// the same file removes it.
+bool isTemporaryName(std::string_view candidate, std::string_view fileName);
+
+} // namespace settings
