@@ -1,1 +1,0 @@
-// The display engine: see the headers beside this file.

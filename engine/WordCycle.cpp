@@ -1,0 +1,49 @@
+#include "engine/WordCycle.h"
+
+#include "settings/IniFile.h"
+
+#include <optional>
+
+namespace {
+
+struct Step
+{
+    const char *wordKey; // the word slot that is due
+    const char *next; // the cycle position stored after drawing it
+};
+
+// The position names the slot drawn last. It is read afresh for each comparison, as the tick always
+// did, so a file changed by someone else between two reads is seen at once.
+std::optional<Step> dueStep(const TIniFile &settings)
+{
+    if (settings.ReadString("jun", "1", "0") == "3")
+        return Step {"1", "1"};
+    if (settings.ReadString("jun", "1", "0") == "1")
+        return Step {"2", "2"};
+    if (settings.ReadString("jun", "1", "0") == "2")
+        return Step {"3", "3"};
+    return std::nullopt;
+}
+
+} // namespace
+
+void RunWordCycle(TIniFile &settings, DisplayWindow &display, TickSpeed speed,
+                  const TickServices &services)
+{
+    const std::optional<Step> step = dueStep(settings);
+    if (!step)
+        return;
+
+    // Both drawings go into the same rectangle, even if the window is resized during the pause.
+    const TRect rect = display.ClientRect();
+    display.DrawText(settings.ReadString("moji", "4", "0"), rect);
+    if (speed == TickSpeed::Fast)
+        services.sleep(1000); // the blank stays a full second before the word flashes
+    display.DrawText(settings.ReadString("moji", step->wordKey, "0"), rect);
+    if (speed == TickSpeed::Fast) {
+        // The fast word is covered by the next tick as soon as this one returns; a compositor
+        // shows it only if it stays on the surface for one refresh of the screen.
+        services.sleep(display.RefreshIntervalMs());
+    }
+    settings.WriteString("jun", "1", step->next);
+}

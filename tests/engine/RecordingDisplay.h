@@ -1,0 +1,43 @@
+#pragma once
+
+#include "engine/Tick.h"
+
+#include <string>
+#include <vector>
+
+// A display window that writes down every call, in order, as one line each, so that a test can
+// compare a whole tick with the sequence it expects. Texts stay code page 932.
+class RecordingDisplay : public DisplayWindow
+{
+public:
+    // Mutable: ClientRect is const in the interface, and recording it changes no window state.
+    mutable std::vector<std::string> log;
+    TRect rect {0, 0, 427, 47};
+
+    TRect ClientRect() const override
+    {
+        log.push_back("rect");
+        return rect;
+    }
+    void DrawText(std::string_view text, const TRect &into) override
+    {
+        log.push_back("draw " + std::string(text) + " @" + std::to_string(into.Width()) + "x"
+                      + std::to_string(into.Height()));
+    }
+    std::uint32_t RefreshIntervalMs() const override { return 17; }
+    void SetStatusLine(const std::string &text) override { log.push_back("label " + text); }
+    void SetDisplayFontSize(int points) override
+    {
+        log.push_back("size " + std::to_string(points));
+    }
+};
+
+struct CheckedButtons : DisplayModeButtons
+{
+    bool clock = false;
+    bool uptime = false;
+    bool concentration = false;
+    bool ClockChecked() const override { return clock; }
+    bool UptimeChecked() const override { return uptime; }
+    bool ConcentrationChecked() const override { return concentration; }
+};

@@ -1,0 +1,146 @@
+// The word cycle run through the real ticks against a real settings file in a folder of its own.
+#include "RecordingDisplay.h"
+#include "TempFolder.h"
+
+#include "platform/Exceptions.h"
+#include "platform/TextCodec.h"
+#include "settings/IniFile.h"
+#include "settings/SettingsPath.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+
+namespace {
+
+using Log = std::vector<std::string>;
+
+class WordCycleTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { settings::setExecutableFolderForTests(folder.path()); }
+    void TearDown() override { settings::setExecutableFolderForTests(""); }
+
+    void store(const std::string &ini) { folder.write("s/ss.dat", ini); }
+    std::string file() const { return folder.read("s/ss.dat"); }
+    std::string position() const
+    {
+        return TIniFile(folder.settingsFile()).ReadString("jun", "1", "(missing)");
+    }
+
+    TempFolder folder;
+    RecordingDisplay display;
+    CheckedButtons modes; // none checked: the status line stays out of the log
+    TickServices services {
+        [] { return TDateTime {2005, 5, 2, 9, 5, 7}; },
+        [] { return 7530000u; },
+        [this](std::uint32_t ms) { display.log.push_back("sleep " + std::to_string(ms)); },
+    };
+};
+
+const std::string words = "[moji]\r\n1=one\r\n2=two\r\n3=three\r\n4=____\r\n";
+
+TEST_F(WordCycleTest, SlowTicksDrawBlankThenTheDueWordAndAdvanceThreeOneTwoThree)
+{
+    store(words + "[jun]\r\n1=3\r\n");
+    const std::vector<std::pair<std::string, std::string>> expected
+        = {{"one", "1"}, {"two", "2"}, {"three", "3"}, {"one", "1"}};
+    for (const auto &[word, next] : expected) {
+        display.log.clear();
+        SlowTick(display, modes, services);
+        EXPECT_EQ(display.log, (Log {"rect", "draw ____ @427x47", "draw " + word + " @427x47"}));
+        EXPECT_EQ(position(), next);
+    }
+}
+
+TEST_F(WordCycleTest, FastTickPausesASecondBetweenBlankAndWordAndHoldsTheWordOneRefresh)
+{
+    store(words + "[jun]\r\n1=1\r\n");
+    FastTick(display, modes, services);
+    EXPECT_EQ(display.log,
+              (Log {"rect", "draw ____ @427x47", "sleep 1000", "draw two @427x47", "sleep 17"}));
+    EXPECT_EQ(position(), "2");
+}
+
+TEST_F(WordCycleTest, SwitchingSpeedGoesOnFromTheStoredPosition)
+{
+    store(words + "[jun]\r\n1=3\r\n");
+    SlowTick(display, modes, services);
+    display.log.clear();
+    FastTick(display, modes, services);
+    EXPECT_EQ(display.log[3], "draw two @427x47");
+    display.log.clear();
+    SlowTick(display, modes, services);
+    EXPECT_EQ(display.log, (Log {"rect", "draw ____ @427x47", "draw three @427x47"}));
+    EXPECT_EQ(position(), "3");
+}
+
+TEST_F(WordCycleTest, AnyOtherPositionLeavesTheCycleIdle)
+{
+    // Compared as the whole text, byte for byte: no number parsing, no repair.
+    for (const std::string line : {"1=0", "1=4", "1=03", "1=", "1=3a", "1=\x82\x52", "2=3"}) {
+        SCOPED_TRACE(line);
+        const std::string before = words + "[jun]\r\n" + line + "\r\n";
+        store(before);
+        display.log.clear();
+        SlowTick(display, modes, services);
+        FastTick(display, modes, services);
+        EXPECT_EQ(display.log, Log {});
+        EXPECT_EQ(file(), before);
+    }
+}
+
+TEST_F(WordCycleTest, WithoutASettingsFileNothingIsDrawnOrCreatedButTheStatusLineIsSet)
+{
+    modes.concentration = true;
+    SlowTick(display, modes, services);
+    EXPECT_EQ(display.log, (Log {"label ", "size 38"}));
+    EXPECT_FALSE(folder.exists("s/ss.dat"));
+}
+
+TEST_F(WordCycleTest, MissingSlotsDrawTheDefaultAndEmptySlotsDrawNothing)
+{
+    store("[jun]\r\n1=3\r\n");
+    SlowTick(display, modes, services);
+    EXPECT_EQ(display.log, (Log {"rect", "draw 0 @427x47", "draw 0 @427x47"}));
+    EXPECT_EQ(position(), "1");
+
+    store("[moji]\r\n2=\r\n4=\r\n[jun]\r\n1=1\r\n");
+    display.log.clear();
+    SlowTick(display, modes, services);
+    EXPECT_EQ(display.log, (Log {"rect", "draw  @427x47", "draw  @427x47"}));
+    EXPECT_EQ(position(), "2");
+}
+
+TEST_F(WordCycleTest, SlotsAreDrawnExactlyAsStored)
+{
+    const std::string blank = text::cp932("　　　");
+    const std::string word = text::cp932("集中～&&");
+    store("[moji]\r\n1=" + word + "\r\n4=" + blank + "\r\n[jun]\r\n1=3\r\n");
+    SlowTick(display, modes, services);
+    EXPECT_EQ(display.log,
+              (Log {"rect", "draw " + blank + " @427x47", "draw " + word + " @427x47"}));
+}
+
+TEST_F(WordCycleTest, AReadOnlyFileFailsAfterBothDrawingsAndBeforeTheStatusLine)
+{
+    const std::string before = words + "[jun]\r\n1=2\r\n";
+    store(before);
+    std::filesystem::permissions(folder.settingsFile(),
+                                 std::filesystem::perms::owner_read
+                                     | std::filesystem::perms::group_read
+                                     | std::filesystem::perms::others_read);
+    modes.clock = true;
+    for (int tick = 0; tick < 2; ++tick) { // and the same again on the next tick
+        display.log.clear();
+        try {
+            SlowTick(display, modes, services);
+            ADD_FAILURE() << "the write did not fail";
+        } catch (const EIniFileException &error) {
+            EXPECT_EQ(error.Message(), folder.settingsFile() + " に書き込めません");
+        }
+        EXPECT_EQ(display.log, (Log {"rect", "draw ____ @427x47", "draw three @427x47"}));
+        EXPECT_EQ(file(), before);
+    }
+}
+
+} // namespace
