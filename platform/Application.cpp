@@ -1,0 +1,120 @@
+#include "platform/Application.h"
+
+#include "platform/ErrorBox.h"
+#include "platform/GuardedApplication.h"
+#include "platform/TextCodec.h"
+
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+
+TApplication Application;
+
+namespace {
+
+// Qt's own dialogs (the colour dialog) speak Japanese with Qt's translations.
+void installQtTranslations()
+{
+    static QTranslator *translator = nullptr;
+    if (translator)
+        return;
+    translator = new QTranslator(QCoreApplication::instance());
+    if (translator->load(QLocale(QLocale::Japanese, QLocale::Japan), QStringLiteral("qtbase"),
+                         QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(translator);
+}
+
+} // namespace
+
+TApplication::TApplication() = default;
+
+TApplication::~TApplication()
+{
+    // Qt's own globals may be gone by now; Shutdown() is the orderly way out.
+    (void)m_qt.release();
+}
+
+void TApplication::Initialize(const char *programPath)
+{
+    if (!QCoreApplication::instance()) {
+        // The program takes no arguments: Qt sees only the program's path.
+        static int argc = 1;
+        static char *argv[] = {const_cast<char *>(programPath), nullptr};
+        m_qt = std::make_unique<GuardedApplication>(argc, argv);
+    }
+    QGuiApplication::setDesktopFileName(QStringLiteral("mirufeza"));
+    installQtTranslations();
+}
+
+void TApplication::SetTitle(const std::string &title)
+{
+    m_title = title;
+}
+
+void TApplication::adopt(TForm *form)
+{
+    m_forms.push_back(form);
+    if (!m_mainForm) {
+        m_mainForm = form;
+        form->SetMainForm(true);
+        form->winId(); // the main form's platform window exists from now on
+    }
+}
+
+void TApplication::runOnCreate(TForm &form) noexcept
+{
+    if (form.OnCreate)
+        Dispatch(form.OnCreate);
+}
+
+void TApplication::Run()
+{
+    if (m_mainForm)
+        m_mainForm->Show();
+    QCoreApplication::exec();
+}
+
+void TApplication::ShowException(const Exception &error)
+{
+    ErrorBox::show(QString::fromStdString(text::cp932ToUtf8(m_title)), error.Message());
+}
+
+void TApplication::Dispatch(const std::function<void()> &handler) noexcept
+{
+    try {
+        handler();
+    } catch (const Exception &error) {
+        ShowException(error);
+    } catch (...) {
+        // Not of the program's error family: shown as an error with no text.
+        ShowException(Exception(std::string()));
+    }
+}
+
+void TApplication::Minimize()
+{
+    if (!m_mainForm || m_mainForm->isMinimized())
+        return;
+    // Qt has no minimising of a whole application: the other windows are hidden (they leave the
+    // screen even with no window manager) and the main form goes to the taskbar.
+    for (TForm *form : m_forms) {
+        if (form != m_mainForm && form->isVisible())
+            form->hide();
+    }
+    m_mainForm->showMinimized();
+}
+
+void TApplication::DestroyForms()
+{
+    while (!m_forms.empty()) {
+        delete m_forms.back();
+        m_forms.pop_back();
+    }
+    m_mainForm = nullptr;
+}
+
+void TApplication::Shutdown()
+{
+    DestroyForms();
+    m_qt.reset();
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QPushButton>
+#include <functional>
+#include <string>
+
+class TForm;
+
+// A push button on a form, in the form's font; never a default button. Its OnClick runs through
+// the application object, which shows an error that escapes it.
+class TButton : public QPushButton
+{
+    Q_OBJECT
+
+public:
+    TButton(TForm *form, const char *objectName);
+
+    std::function<void()> OnClick;
+
+    void SetCaption(const std::string &caption); // code page 932
+    void SetBounds(int left, int top, int width, int height);
+    void SetHint(const std::string &hint); // code page 932, shown as a tooltip
+};

@@ -1,0 +1,15 @@
+#include "platform/GuardedApplication.h"
+
+#include "platform/Application.h"
+
+GuardedApplication::GuardedApplication(int &argc, char **argv)
+    : QApplication(argc, argv)
+{
+}
+
+bool GuardedApplication::notify(QObject *receiver, QEvent *event)
+{
+    bool handled = false;
+    Application.Dispatch([&] { handled = QApplication::notify(receiver, event); });
+    return handled;
+}
