@@ -1,5 +1,29 @@
-// Placeholder entry point until the windows exist.
-int main()
+// The entry point: start-up in its fixed order, the event loop, and the last error handler.
+#include "platform/Application.h"
+#include "platform/FontSubstitution.h"
+#include "platform/TextCodec.h"
+#include "ui/Unit1.h"
+#include "ui/Unit2.h"
+#include "ui/Unit3.h"
+
+#include <QIcon>
+
+int main(int, char **argv)
 {
+    try {
+        installFontSubstitutions(); // before any window is built
+        Application.Initialize(argv[0]); // Qt, with its Japanese texts for its own dialogs
+        QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/mirufeza.png")));
+        Application.SetTitle(text::cp932("ミルフェザ"));
+        Application.CreateForm(Form1);
+        Application.CreateForm(Form2);
+        Application.CreateForm(Form3);
+        Application.Run();
+    } catch (const Exception &error) {
+        Application.ShowException(error);
+    } catch (...) {
+        Application.ShowException(Exception(std::string()));
+    }
+    Application.Shutdown();
     return 0;
 }

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "engine/Tick.h"
+#include "platform/Button.h"
+#include "platform/Form.h"
+#include "platform/Label.h"
+#include "platform/RadioButton.h"
+#include "platform/Timer.h"
+
+// The main window and main form: the display mode (radio buttons), the speed (the two timers,
+// started by Slow and Fast), Settings and Quit. It keeps no data beyond its controls' states.
+class TForm1 : public TForm, public DisplayModeButtons
+{
+    Q_OBJECT
+
+public:
+    explicit TForm1(QWidget *parent = nullptr);
+
+    TRadioButton *RadioButton1;
+    TRadioButton *RadioButton2;
+    TButton *Button1;
+    TButton *Button2;
+    TButton *Button3;
+    TButton *Button4;
+    TTimer *Timer1;
+    TTimer *Timer2;
+    TRadioButton *RadioButton3;
+    TLabel *Label1;
+
+    void Button4Click();
+    void Button3Click();
+    void Button1Click();
+    void Button2Click();
+    void Timer1Timer();
+    void FormClose(TCloseAction &action);
+    void Timer2Timer();
+    void RadioButton1Click();
+    void RadioButton2Click();
+    void RadioButton3Click();
+
+    // The display mode, as every tick reads it.
+    bool ClockChecked() const override { return RadioButton1->Checked(); }
+    bool UptimeChecked() const override { return RadioButton2->Checked(); }
+    bool ConcentrationChecked() const override { return RadioButton3->Checked(); }
+};
+
+extern TForm1 *Form1;

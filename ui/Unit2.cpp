@@ -1,0 +1,148 @@
+#include "ui/Unit2.h"
+
+#include "platform/InvalidateRect.h"
+#include "platform/TextCodec.h"
+#include "settings/Colour.h"
+#include "settings/IniFile.h"
+#include "settings/SettingsPath.h"
+#include "ui/Unit3.h"
+
+TForm2 *Form2 = nullptr;
+
+namespace {
+
+// Everything the settings window shows, in code page 932.
+namespace texts {
+const std::string caption = text::cp932("設定・・・ノルヴァン＋α0.8");
+const std::string font = text::cp932("ＭＳ Ｐゴシック");
+const std::string label1 = text::cp932("★表示文字設定（文字を指定してください）");
+const std::string label2 = text::cp932("★カラー設定（色を指定してください）");
+const std::string button2 = text::cp932("設定完了");
+const std::string edit5 = text::cp932("　　　　　　　　　　　　　　　　　　"); // 18 x U+3000
+const std::string button1 = text::cp932("背景色選択");
+const std::string button3 = text::cp932("文字色（上）");
+const std::string button4 = text::cp932("文字色（下）");
+} // namespace texts
+
+constexpr int wordMaxLength = 35; // bytes: 35 single-byte or 17 double-byte characters
+
+} // namespace
+
+TForm2::TForm2(QWidget *parent)
+    : TForm(parent)
+{
+    setObjectName("Form2");
+    SetCaption(texts::caption);
+    SetBorderStyle(bsSingle);
+    SetBorderIcons({.SystemMenu = true, .Minimize = true, .Maximize = false});
+    SetColor(clBtnFace);
+    Font->SetName(texts::font);
+    Font->SetHeight(-12);
+    Font->SetCharset(SHIFTJIS_CHARSET);
+    SetPosition(748, 121);
+    SetClientSize(292, 280);
+
+    Label1 = new TLabel(this, "Label1");
+    Label1->SetCaption(texts::label1);
+    Label1->move(16, 16);
+
+    Label2 = new TLabel(this, "Label2");
+    Label2->SetCaption(texts::label2);
+    Label2->move(16, 128);
+
+    Edit2 = new TEdit(this, "Edit2");
+    Edit2->SetBounds(16, 40, 233, 20);
+    Edit2->SetMaxLength(wordMaxLength);
+
+    Edit3 = new TEdit(this, "Edit3");
+    Edit3->SetBounds(16, 64, 233, 20);
+    Edit3->SetMaxLength(wordMaxLength);
+
+    Edit4 = new TEdit(this, "Edit4");
+    Edit4->SetBounds(16, 88, 233, 20);
+    Edit4->SetMaxLength(wordMaxLength);
+
+    Button2 = new TButton(this, "Button2");
+    Button2->SetCaption(texts::button2);
+    Button2->SetBounds(176, 232, 89, 41);
+
+    Edit5 = new TEdit(this, "Edit5");
+    Edit5->SetBounds(112, 240, 57, 20);
+    Edit5->SetText(texts::edit5);
+    Edit5->setVisible(false);
+
+    ColorDialog1 = new TColorDialog(this, "ColorDialog1");
+
+    Button1 = new TButton(this, "Button1");
+    Button1->SetCaption(texts::button1);
+    Button1->SetBounds(192, 144, 81, 25);
+
+    Button3 = new TButton(this, "Button3");
+    Button3->SetCaption(texts::button3);
+    Button3->SetBounds(16, 144, 75, 25);
+
+    Button4 = new TButton(this, "Button4");
+    Button4->SetCaption(texts::button4);
+    Button4->SetBounds(104, 144, 73, 25);
+
+    setTabOrder(Edit2, Edit3);
+    setTabOrder(Edit3, Edit4);
+    setTabOrder(Edit4, Button2);
+    setTabOrder(Button2, Button1);
+    setTabOrder(Button1, Button3);
+    setTabOrder(Button3, Button4);
+
+    Button2->OnClick = [this] { Button2Click(); };
+    Button1->OnClick = [this] { Button1Click(); };
+    Button3->OnClick = [this] { Button3Click(); };
+    Button4->OnClick = [this] { Button4Click(); };
+    OnCreate = [this] { FormCreate(); };
+}
+
+void TForm2::FormCreate()
+{
+    const TIniFile ini(settings::settingsFilePath());
+    Edit2->SetText(ini.ReadString("moji", "1", "0"));
+    Edit3->SetText(ini.ReadString("moji", "2", "0"));
+    Edit4->SetText(ini.ReadString("moji", "3", "0"));
+}
+
+// "設定完了": a failed write stops here, leaving the earlier writes and the window open.
+void TForm2::Button2Click()
+{
+    TIniFile ini(settings::settingsFilePath());
+    ini.WriteString("moji", "1", Edit2->Text());
+    ini.WriteString("moji", "2", Edit3->Text());
+    ini.WriteString("moji", "3", Edit4->Text());
+    ini.WriteString("moji", "4", Edit5->Text());
+    ini.WriteString("jun", "1", IntToStr(3)); // the next tick draws word slot 1
+    InvalidateRect(nullptr, nullptr, false);
+    Close();
+}
+
+void TForm2::storeChosenColour(std::string_view section, const std::function<void(TColor)> &apply)
+{
+    if (!ColorDialog1->Execute())
+        return;
+    TIniFile ini(settings::settingsFilePath());
+    ini.WriteString(section, "1", IntToStr(ColorDialog1->Color()));
+    apply(ColorDialog1->Color());
+}
+
+// "背景色選択": the display window's background.
+void TForm2::Button1Click()
+{
+    storeChosenColour("iroH", [](TColor colour) { Form3->SetColor(colour); });
+}
+
+// "文字色（上）": the words drawn on the display window.
+void TForm2::Button3Click()
+{
+    storeChosenColour("iroM", [](TColor colour) { Form3->Font->SetColor(colour); });
+}
+
+// "文字色（下）": the status line.
+void TForm2::Button4Click()
+{
+    storeChosenColour("iroJ", [](TColor colour) { Form3->Label1->Font()->SetColor(colour); });
+}
