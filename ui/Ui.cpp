@@ -1,1 +1,0 @@
-// The program's windows: see the headers beside this file.
