@@ -1,15 +1,21 @@
 #include "platform/Form.h"
 
+#include "platform/Label.h"
 #include "platform/TextCodec.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QPainter>
+#include <QScreen>
+#include <QWindow>
+#include <cmath>
 
 TForm::TForm(QWidget *parent)
     : QWidget(parent, Qt::Window)
     , Font(new TFont)
+    , Canvas(new TCanvas(*this))
     , m_font(Font)
+    , m_canvas(Canvas)
 {
     Font->OnChange = [this] { fontChanged(); };
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -83,6 +89,71 @@ TRect TForm::ClientRect() const
     return {0, 0, width(), height()};
 }
 
+void TForm::SetOuterSize(int width, int height)
+{
+    resize(width - m_frame.left() - m_frame.right(), height - m_frame.top() - m_frame.bottom());
+}
+
+void TForm::SetOuterConstraints(int minWidth, int minHeight, int maxWidth, int maxHeight)
+{
+    m_outerMinWidth = minWidth;
+    m_outerMinHeight = minHeight;
+    m_outerMaxWidth = maxWidth;
+    m_outerMaxHeight = maxHeight;
+    applyOuterConstraints();
+}
+
+void TForm::applyOuterConstraints()
+{
+    const int frameWidth = m_frame.left() + m_frame.right();
+    const int frameHeight = m_frame.top() + m_frame.bottom();
+    setMinimumSize(std::max(0, m_outerMinWidth - frameWidth),
+                   std::max(0, m_outerMinHeight - frameHeight));
+    setMaximumSize(m_outerMaxWidth > 0 ? m_outerMaxWidth - frameWidth : QWIDGETSIZE_MAX,
+                   m_outerMaxHeight > 0 ? m_outerMaxHeight - frameHeight : QWIDGETSIZE_MAX);
+}
+
+// The frame is frameGeometry() around geometry(); with no window manager (or on the offscreen
+// platform) the two are the same and the client keeps the whole outer size.
+void TForm::followFrame()
+{
+    if (!isVisible())
+        return;
+    const QRect outer = frameGeometry();
+    const QRect inner = geometry();
+    const QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(),
+                         outer.right() - inner.right(), outer.bottom() - inner.bottom());
+    if (frame == m_frame)
+        return;
+    const int grownWidth = frame.left() + frame.right() - m_frame.left() - m_frame.right();
+    const int grownHeight = frame.top() + frame.bottom() - m_frame.top() - m_frame.bottom();
+    m_frame = frame;
+    applyOuterConstraints(); // first, so that the limits let the client shrink
+    resize(width() - grownWidth, height() - grownHeight);
+}
+
+bool TForm::event(QEvent *event)
+{
+    const bool handled = QWidget::event(event);
+    switch (event->type()) {
+    case QEvent::Show:
+    case QEvent::Move:
+    case QEvent::Resize:
+        followFrame();
+        break;
+    default:
+        break;
+    }
+    return handled;
+}
+
+std::uint32_t TForm::screenRefreshIntervalMs() const
+{
+    const QScreen *shownOn = screen();
+    const double hertz = shownOn && shownOn->refreshRate() > 1.0 ? shownOn->refreshRate() : 60.0;
+    return static_cast<std::uint32_t>(std::ceil(1000.0 / hertz));
+}
+
 void TForm::Show()
 {
     show();
@@ -117,5 +188,10 @@ void TForm::paintEvent(QPaintEvent *event)
 
 void TForm::fontChanged()
 {
+    // Labels that use this font take the size of their text in it.
+    for (TLabel *label : findChildren<TLabel *>(Qt::FindDirectChildrenOnly)) {
+        if (label->ParentFont())
+            label->parentFontChanged();
+    }
     update();
 }

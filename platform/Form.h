@@ -1,10 +1,13 @@
 #pragma once
 
+#include "platform/Canvas.h"
 #include "platform/ColorValue.h"
 #include "platform/Font.h"
 #include "platform/Graphics.h"
 
+#include <QMargins>
 #include <QWidget>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -37,6 +40,8 @@ public:
 
     // The window's font; controls whose ParentFont is on use it too.
     TFont *const Font;
+    // The drawing surface of the client area.
+    TCanvas *const Canvas;
 
     std::string Caption() const { return m_caption; }
     void SetCaption(const std::string &caption);
@@ -53,6 +58,16 @@ public:
     void SetClientSize(int width, int height);
     TRect ClientRect() const;
 
+    // The outer size, frame and caption bar included, and its limits (0: no maximum). Qt sizes
+    // the client area; the frame is known only once the window manager has framed the shown
+    // window, so until then the client takes the whole size, and when the frame appears or
+    // changes the client shrinks by it and the limits follow.
+    void SetOuterSize(int width, int height);
+    void SetOuterConstraints(int minWidth, int minHeight, int maxWidth, int maxHeight);
+
+    // One refresh of the window's screen, rounded up; 60 Hz when the screen does not say.
+    std::uint32_t screenRefreshIntervalMs() const;
+
     // Visible and in front; a visible window only comes to the front.
     void Show();
     // Runs OnClose; the main form then ends the application, any other form hides.
@@ -63,6 +78,7 @@ public:
     void SetMainForm(bool mainForm) { m_isMainForm = mainForm; }
 
 protected:
+    bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     // Called after the form's font changed; repaints the whole client area.
@@ -70,7 +86,16 @@ protected:
     void applyWindowFlags();
 
 private:
+    void applyOuterConstraints();
+    void followFrame();
+
     std::unique_ptr<TFont> m_font;
+    std::unique_ptr<TCanvas> m_canvas;
+    QMargins m_frame; // the frame the client size was last fitted to
+    int m_outerMinWidth = 0;
+    int m_outerMinHeight = 0;
+    int m_outerMaxWidth = 0;
+    int m_outerMaxHeight = 0;
     std::string m_caption;
     TColor m_color = clBtnFace;
     TFormBorderStyle m_borderStyle = bsSizeable;

@@ -5,7 +5,6 @@
 
 #include <QColor>
 
-
 // System colours, as 0x80000000 + the desktop's colour number.
 constexpr TColor clSystemColor = static_cast<TColor>(0x80000000u);
 constexpr TColor clWindowText = clSystemColor + 8;

@@ -62,6 +62,12 @@ void TLabel::SetHint(const std::string &hint)
     setToolTip(QString::fromStdString(text::cp932ToUtf8(hint)));
 }
 
+void TLabel::parentFontChanged()
+{
+    adjust();
+    update();
+}
+
 void TLabel::adjust()
 {
     if (!m_autoSize)

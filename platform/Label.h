@@ -33,6 +33,9 @@ public:
 
     void SetHint(const std::string &hint); // shown as a tooltip
 
+    // Called by the form when its font changed while ParentFont is on.
+    void parentFontChanged();
+
 protected:
     void paintEvent(QPaintEvent *event) override;
 

@@ -1,5 +1,7 @@
 // Entry point of the widget tests: a real QApplication on the offscreen platform, with the
 // program's font substitutions, then GoogleTest.
+#include "platform/FontSubstitution.h"
+
 #include <QApplication>
 #include <gtest/gtest.h>
 
@@ -9,6 +11,7 @@ int main(int argc, char **argv)
 {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication app(argc, argv);
+    installFontSubstitutions();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

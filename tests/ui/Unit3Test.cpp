@@ -1,0 +1,288 @@
+// The display window as a real widget on the offscreen platform: its layout, FormCreate's colours,
+// and the words drawn straight onto its surface, read back from the screen.
+#include "TempFolder.h"
+
+#include "engine/Tick.h"
+#include "platform/Exceptions.h"
+#include "platform/TextCodec.h"
+#include "settings/SettingsPath.h"
+#include "ui/Unit3.h"
+
+#include <QFontInfo>
+#include <QScreen>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr TColor red = 0x0000FF;
+constexpr TColor blue = 0xFF0000;
+
+struct NoneChecked : DisplayModeButtons
+{
+    bool ClockChecked() const override { return false; }
+    bool UptimeChecked() const override { return false; }
+    bool ConcentrationChecked() const override { return false; }
+};
+
+class Unit3Test : public ::testing::Test
+{
+protected:
+    void SetUp() override { settings::setExecutableFolderForTests(folder.path()); }
+    void TearDown() override
+    {
+        Form3 = nullptr;
+        window.reset();
+        settings::setExecutableFolderForTests("");
+    }
+
+    // Built as the application object builds it: Form3 names the window when FormCreate runs.
+    TForm3 &create()
+    {
+        window = std::make_unique<TForm3>();
+        Form3 = window.get();
+        return *window;
+    }
+    TForm3 &createShown(const std::string &ini)
+    {
+        folder.write("s/ss.dat", ini);
+        create().OnCreate();
+        window->Show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        settle();
+        return *window;
+    }
+    // Lets the window handle what is pending, repaints included.
+    static void settle()
+    {
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
+    }
+    // What the screen shows of the client area.
+    QImage screen() const
+    {
+        return window->screen()
+            ->grabWindow(window->winId())
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
+    }
+    static int count(const QImage &image, const QRect &area, QColor colour)
+    {
+        int found = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                found += image.pixelColor(x, y) == colour;
+        return found;
+    }
+    int redIn(const QRect &area) const { return count(screen(), area, Qt::red); }
+    void draw(const char *utf8) { window->DrawText(text::cp932(utf8), window->ClientRect()); }
+
+    TempFolder folder;
+    std::unique_ptr<TForm3> window;
+    // White window, red words, blue status line.
+    const std::string colours
+        = "[iroH]\r\n1=16777215\r\n[iroM]\r\n1=255\r\n[iroJ]\r\n1=16711680\r\n";
+    const QRect firstLine {0, 0, 200, 20}; // where a drawn word lands, clear of the status line
+};
+
+TEST_F(Unit3Test, IsBuiltHiddenWithTheLayoutsProperties)
+{
+    TForm3 &form = create();
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(form.Caption(), text::cp932("サブリミナル実行中"));
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("サブリミナル実行中"));
+    EXPECT_EQ(form.Color(), clWhite);
+    EXPECT_EQ(form.BorderStyle(), bsSizeable);
+    const Qt::WindowFlags flags = form.windowFlags();
+    EXPECT_TRUE(flags & Qt::WindowTitleHint);
+    EXPECT_FALSE(flags
+                 & (Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
+                    | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+
+    EXPECT_EQ(form.Font->Name(), text::cp932("HG行書体"));
+    EXPECT_EQ(form.Font->Height(), -21);
+    EXPECT_EQ(form.Font->Size(), 16);
+    EXPECT_TRUE(form.Font->Bold());
+    EXPECT_EQ(form.Font->Charset(), SHIFTJIS_CHARSET);
+    EXPECT_EQ(form.Font->Color(), clWindowText);
+    EXPECT_EQ(QFontInfo(form.Font->toQFont()).family(), "AoyagiKouzanFontT");
+
+    TLabel *label = form.findChild<TLabel *>("Label1");
+    ASSERT_EQ(label, form.Label1);
+    EXPECT_EQ(label->pos(), QPoint(16, 24));
+    EXPECT_EQ(label->Caption(), "");
+    EXPECT_GT(label->width(), 0); // an empty status line takes the size of one blank
+    EXPECT_FALSE(label->ParentFont());
+    EXPECT_EQ(label->Font()->Name(), text::cp932("ＭＳ Ｐ明朝"));
+    EXPECT_EQ(label->Font()->Height(), -29);
+    EXPECT_TRUE(label->Font()->Bold());
+    EXPECT_EQ(label->Font()->Color(), clWindowText);
+    EXPECT_EQ(QFontInfo(label->Font()->toQFont()).family(), "IPAPMincho");
+}
+
+TEST_F(Unit3Test, FrameSitsAtItsPlaceWithTheOuterSizeAndLimits)
+{
+    TForm3 &form = createShown(colours);
+    const QRect frame = form.frameGeometry();
+    EXPECT_EQ(frame.topLeft(), QPoint(479, 124));
+    EXPECT_EQ(frame.size(), QSize(443, 86));
+    const QSize border = frame.size() - form.size();
+    EXPECT_EQ(form.minimumSize() + border, QSize(443, 86));
+    EXPECT_EQ(form.maximumWidth() + border.width(), 990);
+    EXPECT_EQ(form.maximumHeight(), QWIDGETSIZE_MAX);
+    EXPECT_EQ(form.ClientRect(), (TRect {0, 0, form.width(), form.height()}));
+}
+
+struct ColourCase
+{
+    const char *name;
+    const char *ini; // nullptr: no settings file
+    TColor background, words, statusLine;
+    const char *error; // nullptr: none
+};
+
+class FormCreateColours : public Unit3Test, public ::testing::WithParamInterface<ColourCase>
+{
+};
+
+TEST_P(FormCreateColours, AppliesInOrderUpToTheFirstBadText)
+{
+    const ColourCase &c = GetParam();
+    if (c.ini)
+        folder.write("s/ss.dat", c.ini);
+    TForm3 &form = create();
+    try {
+        form.OnCreate();
+        EXPECT_EQ(c.error, nullptr);
+    } catch (const EConvertError &error) {
+        ASSERT_NE(c.error, nullptr);
+        EXPECT_EQ(error.Message(), c.error);
+    }
+    EXPECT_EQ(form.Color(), c.background);
+    EXPECT_EQ(form.Font->Color(), c.words);
+    EXPECT_EQ(form.Label1->Font()->Color(), c.statusLine);
+    EXPECT_FALSE(folder.exists("s/ss.dat") && !c.ini); // reading creates nothing
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FormCreateColours,
+    ::testing::Values(
+        ColourCase {"NoFile", nullptr, clBlack, clBlack, clBlack, nullptr},
+        ColourCase {"Numbers", "[iroH]\n1=16777215\n[iroM]\n1=255\n[iroJ]\n1=16711680\n", clWhite,
+                    red, blue, nullptr},
+        ColourCase {"Names", "[iroH]\n1=clBtnFace\n[iroM]\n1=CLRED\n[iroJ]\n1=$FF0000\n", clBtnFace,
+                    red, blue, nullptr},
+        ColourCase {"BadBackground", "[iroH]\n1=red\n[iroM]\n1=255\n[iroJ]\n1=255\n", clWhite,
+                    clWindowText, clWindowText, "'red' は整数ではありません"},
+        ColourCase {"EmptyWords", "[iroH]\n1=255\n[iroM]\n1=\n[iroJ]\n1=255\n", red, clWindowText,
+                    clWindowText, "'' は整数ではありません"},
+        ColourCase {"BadStatusLine", "[iroH]\n1=255\n[iroM]\n1=16711680\n[iroJ]\n1=x\n", red, blue,
+                    clWindowText, "'x' は整数ではありません"}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(Unit3Test, WordsAreDrawnInTheirColourOnTheWindowColourAndCoveredByTheBlank)
+{
+    createShown(colours);
+    EXPECT_EQ(redIn(firstLine), 0);
+    draw("■■■■■■");
+    const QImage shown = screen();
+    EXPECT_GT(count(shown, firstLine, Qt::red), 50);
+    // Red on white, edges blended between the two and nothing else.
+    for (int y = firstLine.top(); y <= firstLine.bottom(); ++y)
+        for (int x = firstLine.left(); x <= firstLine.right(); ++x) {
+            const QColor pixel = shown.pixelColor(x, y);
+            ASSERT_TRUE(pixel.red() == 255 && pixel.green() == pixel.blue()) << x << "," << y;
+        }
+
+    // The background fills only the blank's own cells: one ideographic space covers the first
+    // square, the rest of the word stays.
+    const QRect firstSquare {0, 0, 18, 20};
+    draw("　");
+    EXPECT_EQ(redIn(firstSquare), 0);
+    EXPECT_GT(redIn(firstLine), 50);
+    draw("　　　　　　　　　　　　　　　　　　");
+    EXPECT_EQ(redIn(firstLine), 0);
+}
+
+TEST_F(Unit3Test, RepaintsWipeTheWordsAndSettingTheSameValueDoesNot)
+{
+    TForm3 &form = createShown(colours);
+    const struct
+    {
+        const char *change;
+        std::function<void()> apply;
+        bool wipes;
+    } cases[] = {
+        {"same colour", [&] { form.SetColor(clWhite); }, false},
+        {"same word colour", [&] { form.Font->SetColor(red); }, false},
+        {"same size (16 pt is 21 px)", [&] { form.SetDisplayFontSize(16); }, false},
+        {"same status line", [&] { form.SetStatusLine(""); }, false},
+        {"colour", [&] { form.SetColor(0xFFFFFE); }, true},
+        {"word colour", [&] { form.Font->SetColor(0x0000FE); }, true},
+        {"size", [&] { form.SetDisplayFontSize(38); }, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.change);
+        form.SetColor(clWhite);
+        form.Font->SetColor(red);
+        settle();
+        draw("■■■■■■");
+        ASSERT_GT(redIn(firstLine), 50);
+        c.apply();
+        settle();
+        EXPECT_EQ(redIn(firstLine) == 0, c.wipes);
+    }
+}
+
+TEST_F(Unit3Test, AStatusLineChangeRepaintsOnlyTheLabelsOldAndNewRectangle)
+{
+    TForm3 &form = createShown(colours);
+    form.SetDisplayFontSize(38);
+    settle();
+    draw("■■■■■■■■"); // reaches down across the status line
+    const QRect label = form.Label1->geometry();
+    const QRect beside {label.right() + 40, label.top(), 20, label.height()};
+    ASSERT_GT(redIn(label), 0);
+    ASSERT_GT(redIn(beside), 0);
+
+    form.SetStatusLine(text::cp932("時"));
+    settle();
+    EXPECT_EQ(redIn(label.united(form.Label1->geometry())), 0);
+    EXPECT_GT(redIn(beside), 0);
+    EXPECT_GT(count(screen(), form.Label1->geometry(), Qt::blue), 0);
+}
+
+TEST_F(Unit3Test, DrawingOnAHiddenWindowLeavesNoTrace)
+{
+    TForm3 &form = createShown(colours);
+    form.Close();
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_NO_THROW(draw("■■■■■■"));
+    form.Show();
+    settle();
+    EXPECT_EQ(redIn(firstLine), 0);
+}
+
+TEST_F(Unit3Test, TheFastTickShowsTheBlankDuringItsPauseAndTheWordAfterIt)
+{
+    createShown(colours + "[moji]\r\n1=\x81\xA1\x81\xA1\r\n2=\x81\xA1\x81\xA1\x81\xA1\r\n4="
+                + text::cp932("　　　　　　　　　　") + "\r\n[jun]\r\n1=3\r\n");
+    NoneChecked modes;
+    std::vector<std::uint32_t> pauses;
+    std::vector<int> redDuringPauses;
+    const TickServices services {Now, GetTickCount, [&](std::uint32_t ms) {
+                                     pauses.push_back(ms);
+                                     redDuringPauses.push_back(redIn(firstLine));
+                                 }};
+    SlowTick(*window, modes, services);
+    EXPECT_GT(redIn(firstLine), 0);
+    FastTick(*window, modes, services);
+    EXPECT_GT(redIn(firstLine), 0);
+    ASSERT_EQ(pauses.size(), 2u);
+    EXPECT_EQ(pauses[0], 1000u);
+    EXPECT_EQ(pauses[1], window->RefreshIntervalMs());
+    EXPECT_EQ(redDuringPauses[0], 0); // the blank, for the whole second
+    EXPECT_GT(redDuringPauses[1], 0); // the word, held for one refresh
+}
+
+} // namespace

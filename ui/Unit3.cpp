@@ -1,0 +1,96 @@
+#include "ui/Unit3.h"
+
+#include "platform/TextCodec.h"
+#include "settings/Colour.h"
+#include "settings/IniFile.h"
+#include "settings/SettingsPath.h"
+
+TForm3 *Form3 = nullptr;
+
+namespace {
+
+// Everything of this window the user reads, and the faces of its layout, in code page 932.
+struct Texts
+{
+    std::string caption = text::cp932("サブリミナル実行中");
+    std::string wordFace = text::cp932("HG行書体");
+    std::string statusLineFace = text::cp932("ＭＳ Ｐ明朝");
+};
+
+const Texts &texts()
+{
+    static const Texts shared;
+    return shared;
+}
+
+} // namespace
+
+TForm3::TForm3(QWidget *parent)
+    : TForm(parent)
+    , Label1(new TLabel(this, "Label1"))
+{
+    setObjectName("Form3");
+    SetCaption(texts().caption);
+    SetPosition(479, 124);
+    SetOuterSize(443, 86);
+    SetOuterConstraints(443, 86, 990, 0);
+    SetBorderIcons({false, false, false}); // no system menu: nothing closes it from its frame
+    SetColor(clWhite);
+
+    // The display font: the words are drawn in it and in its colour.
+    Font->SetName(texts().wordFace);
+    Font->SetHeight(-21);
+    Font->SetBold(true);
+    Font->SetCharset(SHIFTJIS_CHARSET);
+    Font->SetColor(clWindowText);
+
+    Label1->SetParentFont(false);
+    TFont *statusFont = Label1->Font();
+    statusFont->SetName(texts().statusLineFace);
+    statusFont->SetHeight(-29);
+    statusFont->SetBold(true);
+    statusFont->SetCharset(SHIFTJIS_CHARSET);
+    statusFont->SetColor(clWindowText);
+    Label1->move(16, 24);
+
+    OnCreate = [this] { FormCreate(); };
+}
+
+void TForm3::FormCreate()
+{
+    TIniFile settings(settings::settingsFilePath());
+    const std::string background = settings.ReadString("iroH", "1", "0");
+    const std::string words = settings.ReadString("iroM", "1", "0");
+    const std::string statusLine = settings.ReadString("iroJ", "1", "0");
+    // Through Form3, which already names this window while it is being created.
+    Form3->SetColor(StringToColor(background));
+    Form3->Font->SetColor(StringToColor(words));
+    Form3->Label1->Font()->SetColor(StringToColor(statusLine));
+}
+
+TRect TForm3::ClientRect() const
+{
+    return TForm::ClientRect();
+}
+
+void TForm3::DrawText(std::string_view text, const TRect &rect)
+{
+    const std::string terminated(text);
+    TRect into = rect;
+    DrawTextA(Canvas->Handle(), terminated.c_str(), -1, &into, DT_WORDBREAK);
+}
+
+std::uint32_t TForm3::RefreshIntervalMs() const
+{
+    return screenRefreshIntervalMs();
+}
+
+void TForm3::SetStatusLine(const std::string &text)
+{
+    Label1->SetCaption(text);
+}
+
+void TForm3::SetDisplayFontSize(int points)
+{
+    Font->SetSize(points);
+}
