@@ -91,11 +91,13 @@ TRect TForm::ClientRect() const
 
 void TForm::SetOuterSize(int width, int height)
 {
+    m_outerSized = true;
     resize(width - m_frame.left() - m_frame.right(), height - m_frame.top() - m_frame.bottom());
 }
 
 void TForm::SetOuterConstraints(int minWidth, int minHeight, int maxWidth, int maxHeight)
 {
+    m_outerSized = true;
     m_outerMinWidth = minWidth;
     m_outerMinHeight = minHeight;
     m_outerMaxWidth = maxWidth;
@@ -117,7 +119,8 @@ void TForm::applyOuterConstraints()
 // platform) the two are the same and the client keeps the whole outer size.
 void TForm::followFrame()
 {
-    if (!isVisible())
+    // A window laid out by its client size keeps it, whatever frame it gets.
+    if (!m_outerSized || !isVisible())
         return;
     const QRect outer = frameGeometry();
     const QRect inner = geometry();

@@ -92,6 +92,7 @@ private:
     std::unique_ptr<TFont> m_font;
     std::unique_ptr<TCanvas> m_canvas;
     QMargins m_frame; // the frame the client size was last fitted to
+    bool m_outerSized = false; // the layout gives the outer size (not the client size)
     int m_outerMinWidth = 0;
     int m_outerMinHeight = 0;
     int m_outerMaxWidth = 0;
