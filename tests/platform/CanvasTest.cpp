@@ -1,0 +1,134 @@
+// DrawTextA on a form's surface, read back from the screen: where the text ends, how "&" works,
+// wrapping and clipping, and what the device context is set up with.
+#include "platform/Canvas.h"
+#include "platform/Form.h"
+
+#include <QGuiApplication>
+#include <QPalette>
+#include <QScreen>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+class CanvasTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        form.SetColor(clWhite);
+        form.Font->SetName("IPAPGothic");
+        form.Font->SetHeight(-20);
+        form.Font->SetColor(clBlack);
+        form.resize(300, 120);
+        form.Show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    }
+
+    // What the text leaves on a freshly repainted window, as a mask of its ink.
+    QImage inkOf(const char *text, int length = -1, TRect rect = {0, 0, 300, 120},
+                 unsigned format = DT_WORDBREAK)
+    {
+        form.repaint();
+        DrawTextA(form.Canvas->Handle(), text, length, &rect, format);
+        const QImage shown = form.screen()->grabWindow(form.winId()).toImage();
+        return shown.createMaskFromColor(QColor(Qt::white).rgb(), Qt::MaskOutColor)
+            .convertToFormat(QImage::Format_Mono);
+    }
+    static QRect inkBounds(const QImage &mask)
+    {
+        QRect bounds;
+        for (int y = 0; y < mask.height(); ++y)
+            for (int x = 0; x < mask.width(); ++x)
+                if (mask.pixelIndex(x, y))
+                    bounds |= QRect(x, y, 1, 1);
+        return bounds;
+    }
+    static int inkCount(const QImage &mask)
+    {
+        int n = 0;
+        for (int y = 0; y < mask.height(); ++y)
+            for (int x = 0; x < mask.width(); ++x)
+                n += mask.pixelIndex(x, y);
+        return n;
+    }
+
+    TForm form;
+};
+
+TEST_F(CanvasTest, TextEndsAtItsFirstNulOrAfterTheGivenLength)
+{
+    const QImage ab = inkOf("ab");
+    ASSERT_GT(inkCount(ab), 0);
+    EXPECT_EQ(inkOf("ab\0cd", -1), ab);
+    EXPECT_EQ(inkOf("abcd", 2), ab);
+}
+
+TEST_F(CanvasTest, AmpersandUnderlinesTheNextCharacterAndIsNotDrawn)
+{
+    const QImage plain = inkOf("x");
+    const QImage marked = inkOf("&x");
+    EXPECT_GT(inkCount(marked), inkCount(plain)); // the underline
+    EXPECT_EQ(inkBounds(marked).left(), inkBounds(plain).left()); // no "&" before the x
+    EXPECT_GT(inkBounds(marked).bottom(), inkBounds(plain).bottom());
+    // "&&" draws one ampersand, "&&&&" two of them.
+    const int one = inkCount(inkOf("&&"));
+    EXPECT_GT(one, 0);
+    EXPECT_NEAR(inkCount(inkOf("&&&&")), 2 * one, one / 10);
+}
+
+TEST_F(CanvasTest, BreaksBetweenWordsAndClipsToTheRectangle)
+{
+    const TRect rect {10, 10, 110, 60};
+    const QRect inside(10, 10, 100, 50);
+    const QRect secondLine(10, 33, 100, 27);
+    const struct
+    {
+        const char *text;
+        bool wraps;
+    } cases[] = {
+        {"aaaa bbbb cccc dddd eeee ffff gggg hhhh iiii", true},
+        {"\x82\xA0\x82\xA2\x82\xA4\x82\xA6\x82\xA8\x82\xA9\x82\xAB\x82\xAD\x82\xAF\x82\xB1",
+         true}, // Japanese without blanks breaks between characters
+        {"WWWWWWWWWWWWWWWWWWWWWWWW", false}, // one word wider than the rectangle is cut
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        const QImage ink = inkOf(c.text, -1, rect);
+        EXPECT_TRUE(inside.contains(inkBounds(ink)));
+        EXPECT_EQ(inkCount(ink.copy(secondLine)) > 0, c.wraps);
+        if (!c.wraps)
+            EXPECT_GE(inkBounds(ink).right(), inside.right() - 1); // cut at the right edge
+    }
+    // Without DT_WORDBREAK everything stays on one line.
+    EXPECT_EQ(inkCount(inkOf(cases[0].text, -1, rect, 0).copy(secondLine)), 0);
+}
+
+TEST_F(CanvasTest, HandleCarriesTheFormsFontAndColoursAsTheyAreNow)
+{
+    form.SetColor(clBtnFace);
+    form.Font->SetColor(clWindowText);
+    HDC dc = form.Canvas->Handle();
+    EXPECT_EQ(dc->font.pixelSize(), 20);
+    EXPECT_EQ(dc->backgroundColor, QGuiApplication::palette().color(QPalette::Button));
+
+    const QPalette before = QGuiApplication::palette();
+    QPalette changed = before;
+    changed.setColor(QPalette::Button, QColor(1, 2, 3));
+    QGuiApplication::setPalette(changed);
+    EXPECT_EQ(form.Canvas->Handle()->backgroundColor, QColor(1, 2, 3));
+    QGuiApplication::setPalette(before);
+}
+
+TEST(CanvasOfAHiddenForm, IsHandedOutAndDrawsWithoutError)
+{
+    TForm hidden;
+    HDC dc = hidden.Canvas->Handle();
+    ASSERT_NE(dc, nullptr);
+    EXPECT_FALSE(hidden.isVisible());
+    TRect rect {0, 0, 100, 30};
+    EXPECT_GT(DrawTextA(dc, "word", -1, &rect, DT_WORDBREAK), 0);
+    EXPECT_FALSE(hidden.isVisible());
+}
+
+} // namespace
