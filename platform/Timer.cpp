@@ -7,6 +7,7 @@ TTimer::TTimer(QObject *owner, const char *objectName)
     : QObject(owner)
 {
     setObjectName(objectName);
+    m_timer.setParent(this); // a child, so that tools and tests find it
     // The coarse default fires up to 5 % early.
     m_timer.setTimerType(Qt::PreciseTimer);
     connect(&m_timer, &QTimer::timeout, this, [this] {

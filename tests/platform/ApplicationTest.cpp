@@ -1,0 +1,215 @@
+#include "platform/Application.h"
+#include "platform/ErrorBox.h"
+#include "platform/InvalidateRect.h"
+#include "platform/TextCodec.h"
+
+#include "ModalCloser.h"
+
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+// A window whose construction and OnCreate the tests steer.
+struct ProbeForm : TForm
+{
+    static inline ProbeForm **reference = nullptr;
+    static inline ProbeForm *seenWhileConstructing = nullptr;
+    static inline ProbeForm *seenInOnCreate = nullptr;
+    static inline bool failConstruction = false;
+    static inline bool failOnCreate = false;
+    static inline int onCreateRuns = 0;
+    static inline bool afterOnCreateError = false;
+
+    ProbeForm()
+    {
+        seenWhileConstructing = *reference;
+        if (failConstruction)
+            throw EConvertError("construction failed");
+        OnCreate = [] {
+            ++onCreateRuns;
+            seenInOnCreate = *reference;
+            if (failOnCreate)
+                throw EConvertError("'x' は整数ではありません");
+            afterOnCreateError = true;
+        };
+    }
+};
+
+ProbeForm *ProbeA = nullptr;
+ProbeForm *ProbeB = nullptr;
+
+class ApplicationTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Application.Initialize();
+        Application.SetTitle(text::cp932("ミルフェザ"));
+        ProbeForm::failConstruction = false;
+        ProbeForm::failOnCreate = false;
+        ProbeForm::onCreateRuns = 0;
+        ProbeForm::afterOnCreateError = false;
+    }
+    void TearDown() override
+    {
+        Application.DestroyForms();
+        ProbeA = ProbeB = nullptr;
+    }
+    void create(ProbeForm *&reference)
+    {
+        ProbeForm::reference = &reference;
+        Application.CreateForm(reference);
+    }
+};
+
+TEST_F(ApplicationTest,
+       CreateFormPublishesTheReferenceBeforeConstructionAndMakesTheFirstTheMainForm)
+{
+    create(ProbeA);
+    EXPECT_EQ(ProbeForm::seenWhileConstructing, ProbeA);
+    EXPECT_EQ(ProbeForm::seenInOnCreate, ProbeA);
+    create(ProbeB);
+    EXPECT_EQ(ProbeForm::seenWhileConstructing, ProbeB);
+    EXPECT_EQ(Application.MainForm(), ProbeA);
+    EXPECT_TRUE(ProbeA->IsMainForm());
+    EXPECT_FALSE(ProbeB->IsMainForm());
+    EXPECT_FALSE(ProbeA->isVisible()); // Run shows it, not CreateForm
+}
+
+TEST_F(ApplicationTest, AnErrorInOnCreateIsShownOnceAndTheWindowIsKept)
+{
+    ModalCloser closer;
+    ProbeForm::failOnCreate = true;
+    create(ProbeA);
+    ASSERT_NE(ProbeA, nullptr);
+    EXPECT_EQ(ProbeForm::onCreateRuns, 1);
+    EXPECT_FALSE(ProbeForm::afterOnCreateError);
+    ASSERT_EQ(closer.boxes.size(), 1u);
+    EXPECT_EQ(closer.boxes[0].text, QString::fromUtf8("'x' は整数ではありません."));
+    EXPECT_EQ(Application.MainForm(), ProbeA);
+}
+
+TEST_F(ApplicationTest, AFailedConstructionResetsTheReferenceAndPassesTheErrorOn)
+{
+    ProbeForm::failConstruction = true;
+    EXPECT_THROW(create(ProbeA), EConvertError);
+    EXPECT_EQ(ProbeA, nullptr);
+    EXPECT_EQ(Application.MainForm(), nullptr);
+    // The next window created becomes the main form.
+    ProbeForm::failConstruction = false;
+    create(ProbeB);
+    EXPECT_EQ(Application.MainForm(), ProbeB);
+}
+
+TEST_F(ApplicationTest, TheErrorBoxIsCriticalWithOneOkButtonAndTheTitleAsCaption)
+{
+    ModalCloser closer;
+    Application.ShowException(EIniFileException("/tmp/x/s/ss.dat に書き込めません"));
+    ASSERT_EQ(closer.boxes.size(), 1u);
+    EXPECT_EQ(closer.boxes[0].title, QString::fromUtf8("ミルフェザ"));
+    EXPECT_EQ(closer.boxes[0].text, QString::fromUtf8("/tmp/x/s/ss.dat に書き込めません."));
+    EXPECT_EQ(closer.boxes[0].icon, QMessageBox::Critical);
+    EXPECT_EQ(closer.boxes[0].buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+}
+
+TEST_F(ApplicationTest, AFullStopIsAppendedAfterAnyLastByteAboveIt)
+{
+    const struct
+    {
+        const char *message;
+        const char *shown;
+    } cases[] = {
+        {"", ""}, // empty: nothing appended
+        {"abc", "abc."}, // a letter is above "."
+        {"done.", "done."}, // no second full stop
+        {"a-", "a-"}, // "-" (0x2D) is below "."
+        {"a,", "a,"}, // "," (0x2C) too
+        {"x/", "x/."}, // "/" (0x2F) is above
+        {"a 1", "a 1."}, // digits are above
+        {"ません", "ません."}, // a multi-byte character always is
+        {"。", "。."}, // even a Japanese full stop
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(ErrorBox::text(c.message), QString::fromUtf8(c.shown)) << c.message;
+}
+
+TEST_F(ApplicationTest, AnErrorRaisedWhileABoxIsOpenIsNotStacked)
+{
+    ModalCloser closer;
+    int raisedWhileOpen = 0;
+    closer.whileBoxOpen = [&](QMessageBox &) {
+        // As the next tick of a timer whose writes keep failing would.
+        ++raisedWhileOpen;
+        Application.ShowException(EIniFileException("again"));
+    };
+    Application.ShowException(EIniFileException("first"));
+    EXPECT_EQ(raisedWhileOpen, 1);
+    ASSERT_EQ(closer.boxes.size(), 1u);
+    EXPECT_EQ(closer.boxes[0].text, QStringLiteral("first."));
+    EXPECT_EQ(closer.boxes[0].boxesOnScreen, 1);
+    // Once it is closed, the next error gets its box.
+    Application.ShowException(EIniFileException("later"));
+    ASSERT_EQ(closer.boxes.size(), 2u);
+    EXPECT_EQ(closer.boxes[1].text, QStringLiteral("later."));
+}
+
+TEST_F(ApplicationTest, DispatchShowsErrorsOfTheFamilyWithTheirTextAndOthersWithNone)
+{
+    ModalCloser closer;
+    bool after = false;
+    Application.Dispatch([] { throw EOutOfResources("タイマーを取得できません"); });
+    Application.Dispatch([] { throw std::runtime_error("not ours"); });
+    Application.Dispatch([] { throw 42; });
+    after = true;
+    EXPECT_TRUE(after);
+    ASSERT_EQ(closer.boxes.size(), 3u);
+    EXPECT_EQ(closer.boxes[0].text, QString::fromUtf8("タイマーを取得できません."));
+    EXPECT_EQ(closer.boxes[1].text, QString());
+    EXPECT_EQ(closer.boxes[2].text, QString());
+}
+
+TEST_F(ApplicationTest, MinimizeMinimisesTheMainFormAndTakesTheOthersOffTheScreen)
+{
+    create(ProbeA);
+    create(ProbeB);
+    ProbeA->Show();
+    ProbeB->Show();
+    Application.Minimize();
+    EXPECT_TRUE(ProbeA->isMinimized());
+    EXPECT_FALSE(ProbeB->isVisible());
+
+    // Shown again, the other window comes back while the main form stays minimised, and a
+    // second Minimize leaves it alone: the application is minimised already.
+    ProbeB->Show();
+    Application.Minimize();
+    EXPECT_TRUE(ProbeB->isVisible());
+    EXPECT_FALSE(ProbeB->isMinimized());
+    EXPECT_TRUE(ProbeA->isMinimized());
+}
+
+TEST_F(ApplicationTest, InvalidateRectWithNoWindowRepaintsEveryWindowOfTheProgram)
+{
+    create(ProbeA);
+    create(ProbeB);
+    ProbeA->Show();
+    ProbeB->Show();
+    QApplication::processEvents();
+    struct PaintCounter : QObject
+    {
+        int paints = 0;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            paints += event->type() == QEvent::Paint ? 1 : 0;
+            return false;
+        }
+    } countA, countB;
+    ProbeA->installEventFilter(&countA);
+    ProbeB->installEventFilter(&countB);
+    InvalidateRect(nullptr, nullptr, false);
+    QApplication::processEvents();
+    EXPECT_GE(countA.paints, 1);
+    EXPECT_GE(countB.paints, 1);
+}
+
+} // namespace
