@@ -76,18 +76,23 @@ bool readAll(int fd, std::string &bytes)
     struct stat st;
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
         return false;
-    bytes.clear();
-    bytes.reserve(static_cast<std::size_t>(st.st_size));
-    std::array<char, 65536> buffer;
+    // Read straight into the text; one byte more than the size shows the end in one call, and
+    // a file that grows meanwhile is read on until its end.
+    std::size_t used = 0;
+    bytes.resize(static_cast<std::size_t>(st.st_size) + 1);
     for (;;) {
-        const ssize_t got = ::read(fd, buffer.data(), buffer.size());
-        if (got == 0)
-            return true;
+        if (used == bytes.size())
+            bytes.resize(bytes.size() * 2);
+        const ssize_t got = ::read(fd, bytes.data() + used, bytes.size() - used);
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0)
             return false;
-        bytes.append(buffer.data(), static_cast<std::size_t>(got));
+        if (got == 0) {
+            bytes.resize(used);
+            return true;
+        }
+        used += static_cast<std::size_t>(got);
     }
 }
 

@@ -27,6 +27,21 @@ bool holdsLineBreakOrNul(std::string_view text)
     return text.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos;
 }
 
+// Where the line that starts at `begin` ends: at its CR or LF. Scans in windows, two memchr
+// calls each, to stay linear whichever line end the file uses (a byte-by-byte find_first_of is
+// several times slower).
+std::size_t lineEnd(std::string_view bytes, std::size_t begin)
+{
+    constexpr std::size_t window = 256;
+    for (std::size_t pos = begin; pos < bytes.size(); pos += window) {
+        const std::string_view part = bytes.substr(pos, window);
+        const std::size_t end = std::min(part.find('\n'), part.find('\r'));
+        if (end != std::string_view::npos)
+            return pos + end;
+    }
+    return bytes.size();
+}
+
 } // namespace
 
 std::string_view IniText::trimmed(std::string_view text)
@@ -52,75 +67,69 @@ std::string_view IniText::readValue(std::string_view raw)
 IniText::IniText(std::string_view bytes)
     : m_bytes(bytes)
 {
-    std::size_t pos = 0;
-    while (pos < bytes.size()) {
-        Line line;
-        line.begin = pos;
-        const std::size_t lineEnd = bytes.find_first_of("\r\n", pos);
-        line.end = lineEnd == std::string_view::npos ? bytes.size() : lineEnd;
-        line.next = line.end;
-        if (line.next < bytes.size()) {
-            const bool crlf = bytes[line.next] == '\r' && line.next + 1 < bytes.size()
-                && bytes[line.next + 1] == '\n';
-            line.next += crlf ? 2 : 1;
-        }
-        pos = line.next;
-
-        const std::string_view text = bytes.substr(line.begin, line.end - line.begin);
-        const std::size_t first = text.find_first_not_of(" \t");
-        if (first != std::string_view::npos && text[first] == '[') {
-            line.kind = Kind::Header;
-            const std::string_view rest = text.substr(first + 1);
-            line.name = trimmed(rest.substr(0, rest.find(']')));
-        } else if (first != std::string_view::npos && text[first] == ';') {
-            line.kind = Kind::Comment;
-        } else if (const std::size_t equals = text.find('='); equals != std::string_view::npos) {
-            line.kind = Kind::Entry;
-            line.name = trimmed(text.substr(0, equals));
-            line.valueBegin = line.begin + equals + 1;
-        }
-        m_lines.push_back(line);
-    }
 }
 
-std::size_t IniText::findSection(std::string_view section) const
+IniText::Line IniText::lineAt(std::size_t begin) const
+{
+    Line line;
+    line.begin = begin;
+    line.end = lineEnd(m_bytes, begin);
+    line.next = line.end;
+    if (line.next < m_bytes.size()) {
+        const bool crlf = m_bytes[line.next] == '\r' && line.next + 1 < m_bytes.size()
+            && m_bytes[line.next + 1] == '\n';
+        line.next += crlf ? 2 : 1;
+    }
+
+    const std::string_view text = m_bytes.substr(line.begin, line.end - line.begin);
+    const std::size_t first = text.find_first_not_of(" \t");
+    if (first != std::string_view::npos && text[first] == '[') {
+        line.kind = Kind::Header;
+        const std::string_view rest = text.substr(first + 1);
+        line.name = trimmed(rest.substr(0, rest.find(']')));
+    } else if (first != std::string_view::npos && text[first] == ';') {
+        line.kind = Kind::Comment;
+    } else if (const std::size_t equals = text.find('='); equals != std::string_view::npos) {
+        line.kind = Kind::Entry;
+        line.name = trimmed(text.substr(0, equals));
+        line.valueBegin = line.begin + equals + 1;
+    }
+    return line;
+}
+
+IniText::Location IniText::locate(std::string_view section, std::string_view key) const
 {
     section = trimmed(section);
-    for (std::size_t i = 0; i < m_lines.size(); ++i) {
-        if (m_lines[i].kind == Kind::Header && sameName(m_lines[i].name, section))
-            return i;
-    }
-    return m_lines.size();
-}
-
-std::size_t IniText::sectionEnd(std::size_t header) const
-{
-    std::size_t i = header + 1;
-    while (i < m_lines.size() && m_lines[i].kind != Kind::Header)
-        ++i;
-    return i;
-}
-
-std::size_t IniText::findKey(std::size_t header, std::size_t end, std::string_view key) const
-{
     key = trimmed(key);
-    for (std::size_t i = header + 1; i < end; ++i) {
-        if (m_lines[i].kind == Kind::Entry && sameName(m_lines[i].name, key))
-            return i;
+    Location where;
+    for (std::size_t pos = 0; pos < m_bytes.size();) {
+        const Line line = lineAt(pos);
+        pos = line.next;
+        if (!where.header) {
+            // Only the first header of a section counts; later ones are passed over.
+            if (line.kind == Kind::Header && sameName(line.name, section)) {
+                where.header = line;
+                where.last = line;
+            }
+        } else if (line.kind == Kind::Header) {
+            break;
+        } else if (line.kind == Kind::Entry) {
+            where.last = line;
+            if (sameName(line.name, key)) {
+                where.entry = line;
+                break;
+            }
+        }
     }
-    return end;
+    return where;
 }
 
 std::optional<std::string_view> IniText::find(std::string_view section, std::string_view key) const
 {
-    const std::size_t header = findSection(section);
-    if (header == m_lines.size())
+    const Location where = locate(section, key);
+    if (!where.entry)
         return std::nullopt;
-    const std::size_t end = sectionEnd(header);
-    const std::size_t entry = findKey(header, end, key);
-    if (entry == end)
-        return std::nullopt;
-    const Line &line = m_lines[entry];
+    const Line &line = *where.entry;
     return readValue(m_bytes.substr(line.valueBegin, line.end - line.valueBegin));
 }
 
@@ -132,41 +141,26 @@ std::string IniText::withEntry(std::string_view section, std::string_view key,
     std::string result;
     result.reserve(m_bytes.size() + section.size() + key.size() + value.size() + 8);
 
-    const std::size_t header = findSection(section);
-    if (header == m_lines.size()) {
-        // A new section goes at the end of the file, after the last line's own end.
-        result.append(m_bytes);
-        if (!m_lines.empty() && m_lines.back().end == m_lines.back().next)
-            result.append("\r\n");
-        result.append("[").append(section).append("]\r\n");
-        result.append(key).append("=").append(value).append("\r\n");
-        return result;
-    }
-
-    const std::size_t end = sectionEnd(header);
-    const std::size_t entry = findKey(header, end, key);
-    if (entry != end) {
+    const Location where = locate(section, key);
+    if (where.entry) {
         // Keep the line up to its first "=" and its own line end; only the value changes.
-        const Line &line = m_lines[entry];
-        result.append(m_bytes.substr(0, line.valueBegin));
+        result.append(m_bytes.substr(0, where.entry->valueBegin));
         result.append(value);
-        result.append(m_bytes.substr(line.end));
+        result.append(m_bytes.substr(where.entry->end));
         return result;
     }
 
     // A new key goes straight after the section's last entry, so that blank lines and comments
-    // closing the section stay between it and the next header.
-    std::size_t after = header;
-    for (std::size_t i = header + 1; i < end; ++i) {
-        if (m_lines[i].kind == Kind::Entry)
-            after = i;
-    }
-    const Line &line = m_lines[after];
-    result.append(m_bytes.substr(0, line.next));
-    if (line.end == line.next)
+    // closing the section stay between it and the next header. A new section goes at the end.
+    const std::size_t at = where.header ? where.last.next : m_bytes.size();
+    result.append(m_bytes.substr(0, at));
+    const bool lineEndMissing = at > 0 && m_bytes[at - 1] != '\n' && m_bytes[at - 1] != '\r';
+    if (lineEndMissing)
         result.append("\r\n");
+    if (!where.header)
+        result.append("[").append(section).append("]\r\n");
     result.append(key).append("=").append(value).append("\r\n");
-    result.append(m_bytes.substr(line.next));
+    result.append(m_bytes.substr(at));
     return result;
 }
 

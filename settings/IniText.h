@@ -4,7 +4,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace settings {
 
@@ -57,14 +56,19 @@ private:
         std::size_t valueBegin = 0; // an entry's first byte after its first "="
     };
 
-    // Index of the first header of `section`, or lines().size().
-    std::size_t findSection(std::string_view section) const;
-    // Index one past the section's last line (the next header, or the end of the file).
-    std::size_t sectionEnd(std::size_t header) const;
-    std::size_t findKey(std::size_t header, std::size_t end, std::string_view key) const;
+    // Where an entry is, or would go. Lines are parsed as they are scanned and not kept: a file
+    // is read for one entry and let go.
+    struct Location
+    {
+        std::optional<Line> header; // the section's first header
+        std::optional<Line> entry; // the key's first entry line in that section
+        Line last; // the section's last entry line, or its header when it has none
+    };
+
+    Line lineAt(std::size_t begin) const;
+    Location locate(std::string_view section, std::string_view key) const;
 
     std::string_view m_bytes;
-    std::vector<Line> m_lines;
 };
 
 } // namespace settings
