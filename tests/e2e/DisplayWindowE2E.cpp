@@ -69,8 +69,9 @@ int main(int argc, char **argv)
     QTest::qWait(500); // the window manager frames and places it
 
     const QRect frame = window->frameGeometry();
-    std::printf("frame %d,%d %dx%d, client %dx%d\n", frame.x(), frame.y(), frame.width(),
-                frame.height(), window->width(), window->height());
+    std::printf("frame %d,%d %dx%d, client %dx%d, status line %dx%d, refresh %u ms\n", frame.x(),
+                frame.y(), frame.width(), frame.height(), window->width(), window->height(),
+                window->Label1->width(), window->Label1->height(), window->RefreshIntervalMs());
     check(frame.topLeft() == QPoint(479, 124), "the frame stands at 479,124");
     check(frame.size() == QSize(443, 86), "the outer size is 443 x 86");
     check(window->minimumSize() + (frame.size() - window->size()) == QSize(443, 86),

@@ -258,6 +258,7 @@ TEST_F(Unit3Test, DrawingOnAHiddenWindowLeavesNoTrace)
     form.Close();
     EXPECT_FALSE(form.isVisible());
     EXPECT_NO_THROW(draw("■■■■■■"));
+    EXPECT_EQ(redIn(firstLine), 0); // offscreen still hands out what the window holds
     form.Show();
     settle();
     EXPECT_EQ(redIn(firstLine), 0);
