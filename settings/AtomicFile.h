@@ -23,9 +23,11 @@ std::optional<std::string> readRegularFile(const std::string &path);
 // passes every access check.
 bool replaceFile(const std::string &path, const std::function<std::string(std::string_view)> &edit);
 
-// The name of the temporary file's pattern, for tests: ".<name>." followed by six letters or
-// digits. One can be left behind only by a process that died while writing; the next write to
-// the same file removes it.
+// Whether a name is one of our temporary files for `fileName`: ".<fileName>." followed by six
+// letters or digits. One is left behind only by a process that died while writing. It is
+// harmless: a hidden name that no reader opens, holding a copy that never became the file. The
+// next write to the same file removes it (a writer locks its own until the rename, so a live
+// writer's file is never taken).
 bool isTemporaryName(std::string_view candidate, std::string_view fileName);
 
 } // namespace settings
