@@ -1,0 +1,241 @@
+#!/usr/bin/env python3
+"""The whole program as a person uses it, under the private X session of xvfb-session.sh:
+start-up, typing words into the settings window, Slow, clock mode, Fast, Quit, and the error box
+of a read-only settings file. Drives a temporary copy of the program's folder with xdotool and
+reads pixels from screenshots. Usage: program_e2e.py <path of the built mirufeza>"""
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+WHITE, RED, BLUE = 16777215, 255, 16711680  # colour values as the settings file holds them
+MAIN = "^ノルヴァン.α$"
+SETTINGS = "^設定・・・ノルヴァン＋α0\\.8$"
+DISPLAY = "^サブリミナル実行中$"
+WORDS = ["Apple", "日本語です", "猫"]
+failures = []
+
+
+def check(condition, what):
+    print(("ok   " if condition else "FAIL ") + what, flush=True)
+    if not condition:
+        failures.append(what)
+
+
+def run(*args):
+    return subprocess.run(args, capture_output=True, text=True).stdout
+
+
+def wait_for(predicate, seconds=10.0):
+    end = time.monotonic() + seconds
+    while time.monotonic() < end:
+        value = predicate()
+        if value:
+            return value
+        time.sleep(0.05)
+    return None
+
+
+def windows(name, pid):
+    # The session is private: every named window on it is the program's. (xdotool ignores the
+    # name pattern when --pid is given.)
+    del pid
+    return run("xdotool", "search", "--onlyvisible", "--name", name).split()
+
+
+def window(name, pid, seconds=10.0):
+    found = wait_for(lambda: windows(name, pid), seconds)
+    return found[0] if found else None
+
+
+def client_origin(wid):
+    info = run("xwininfo", "-id", wid)
+    x = int(re.search(r"Absolute upper-left X:\s+(-?\d+)", info).group(1))
+    y = int(re.search(r"Absolute upper-left Y:\s+(-?\d+)", info).group(1))
+    w = int(re.search(r"Width:\s+(\d+)", info).group(1))
+    h = int(re.search(r"Height:\s+(\d+)", info).group(1))
+    return x, y, w, h
+
+
+def click(wid, x, y):
+    """Clicks at a point of the window's client area."""
+    ox, oy, _, _ = client_origin(wid)
+    run("xdotool", "mousemove", str(ox + x), str(oy + y), "click", "1")
+    time.sleep(0.15)
+
+
+def restore(wid):
+    run("xdotool", "windowactivate", "--sync", wid)
+    time.sleep(0.3)
+
+
+def grab(wid):
+    """The window's client area from the screen: (width, height, rows of (r, g, b))."""
+    x, y, w, h = client_origin(wid)
+    data = subprocess.run(["import", "-window", "root", "-crop", f"{w}x{h}+{x}+{y}", "-depth", "8", "ppm:-"],
+                          capture_output=True).stdout
+    header = re.match(rb"P6\s+(\d+)\s+(\d+)\s+255\s", data)
+    width, height = int(header.group(1)), int(header.group(2))
+    pixels = data[header.end():]
+    return width, height, pixels
+
+
+def pixels_of(shot, colour, region=None):
+    width, height, pixels = shot
+    r, g, b = colour
+    x0, y0, x1, y1 = region or (0, 0, width, height)
+    xs = []
+    for y in range(y0, min(y1, height)):
+        row = pixels[3 * width * y:3 * width * (y + 1)]
+        for x in range(x0, min(x1, width)):
+            p = row[3 * x:3 * x + 3]
+            if abs(p[0] - r) < 60 and abs(p[1] - g) < 60 and abs(p[2] - b) < 60:
+                xs.append(x)
+    return xs
+
+
+def settings_entries(folder):
+    return open(os.path.join(folder, "s", "ss.dat"), "rb").read()
+
+
+def entry(data, section, key):
+    text = data.decode("cp932", errors="surrogateescape")
+    m = re.search(r"\[" + section + r"\][^\[]*?^" + key + r"=(.*?)\r?$", text, re.M | re.S)
+    return m.group(1).encode("cp932", errors="surrogateescape") if m else None
+
+
+def start(folder):
+    process = subprocess.Popen([os.path.join(folder, "mirufeza")], cwd="/")
+    return process
+
+
+def main():
+    program = sys.argv[1]
+    folder = tempfile.mkdtemp(prefix="mirufeza-e2e.")
+    try:
+        shutil.copy2(program, os.path.join(folder, "mirufeza"))
+        os.mkdir(os.path.join(folder, "s"))
+        with open(os.path.join(folder, "s", "ss.dat"), "wb") as f:
+            f.write(f"[iroH]\r\n1={WHITE}\r\n[iroM]\r\n1={RED}\r\n[iroJ]\r\n1={BLUE}\r\n".encode())
+
+        process = start(folder)
+        main_window = window(MAIN, process.pid)
+        check(main_window is not None, "the main window comes up")
+        time.sleep(0.5)
+        shown = run("xdotool", "search", "--onlyvisible", "--name", ".").split()
+        names = [run("xdotool", "getwindowname", w).strip() for w in shown]
+        check([n for n in names if n] == ["ノルヴァン+α"], f"only the main window is on screen: {names}")
+
+        # Settings, three words, "設定完了".
+        click(main_window, 144 + 32, 40 + 20)
+        settings_window = window(SETTINGS, process.pid)
+        check(settings_window is not None, "Settings brings up the settings window")
+        for top, word in zip((40, 64, 88), WORDS):
+            click(settings_window, 16 + 100, top + 10)
+            run("xdotool", "key", "ctrl+a", "BackSpace")
+            # xdotool types a character outside the keymap by remapping a spare key; Qt needs a
+            # moment to take each new mapping.
+            run("xdotool", "type", "--delay", "100", word)
+            time.sleep(0.4)
+        click(settings_window, 176 + 44, 232 + 20)
+        check(wait_for(lambda: not windows(SETTINGS, process.pid), 5) is not None,
+              "設定完了 hides the settings window")
+        data = settings_entries(folder)
+        for key, word in zip("123", WORDS):
+            check(entry(data, "moji", key) == word.encode("cp932"),
+                  f"word slot {key} holds {word!r} in code page 932: {entry(data, 'moji', key)!r}")
+        check(entry(data, "moji", "4") == "　".encode("cp932") * 18, "the blank slot holds 18 ideographic spaces")
+        check(entry(data, "jun", "1") == b"3", "the cycle position is 3")
+
+        # Slow: the display window in front, the words in turn in red on white.
+        click(main_window, 224 + 37, 8 + 12)
+        display = window(DISPLAY, process.pid)
+        check(display is not None, "Slow brings up the display window")
+        check(not windows(MAIN, process.pid), "the main window is minimised")
+        counts = []
+        white_seen = False
+        for _ in range(16):
+            shot = grab(display)
+            white_seen = white_seen or bool(pixels_of(shot, (255, 255, 255), (0, 0, 4, 4)))
+            counts.append(len(pixels_of(shot, (255, 0, 0))))
+            time.sleep(0.25)
+        distinct = []
+        for c in counts:
+            if c and all(abs(c - d) > max(20, d // 50) for d in distinct):
+                distinct.append(c)
+        check(white_seen, "the display window's background is white")
+        check(len(distinct) >= 3, f"different red words appear in turn (red pixels seen {counts})")
+
+        # Clock mode: the status line in blue.
+        restore(main_window)
+        click(main_window, 16 + 10, 40 + 8)  # RadioButton1
+        check(wait_for(lambda: not windows(DISPLAY, process.pid), 3) is not None,
+              "a display mode hides the display window")
+        click(main_window, 224 + 37, 8 + 12)
+        display = window(DISPLAY, process.pid)
+        blue = wait_for(lambda: pixels_of(grab(display), (0, 0, 255)), 4)
+        check(bool(blue), "clock mode shows the status line in blue")
+
+        # Fast: blank for a second, then the word for an instant; the cycle goes on.
+        restore(main_window)
+        click(main_window, 16 + 10, 16 + 8)  # RadioButton3, no status line
+        before = entry(settings_entries(folder), "jun", "1")
+        click(main_window, 224 + 37, 48 + 12)
+        display = window(DISPLAY, process.pid)
+        # Shown again it is blank; the first tick comes 600 ms later and draws the blank slot, then
+        # the word a second after that.
+        check(not pixels_of(grab(display), (255, 0, 0)), "Fast shows the display window blank first")
+        red = wait_for(lambda: pixels_of(grab(display), (255, 0, 0)), 5)
+        check(bool(red), "then a word shows")
+        time.sleep(1.5)
+        after = entry(settings_entries(folder), "jun", "1")
+        check(before != after, f"the fast ticks go on with the cycle ({before!r} -> {after!r})")
+
+        # Quit.
+        restore(main_window)
+        click(main_window, 224 + 37, 88 + 12)
+        try:
+            code = process.wait(timeout=5)
+        except subprocess.TimeoutExpired:
+            process.kill()
+            code = None
+        check(code == 0, f"Quit ends the program with exit code 0 ({code})")
+
+        # A read-only settings file: the error box with the path.
+        path = os.path.join(folder, "s", "ss.dat")
+        os.chmod(path, 0o444)
+        process = start(folder)
+        main_window = window(MAIN, process.pid)
+        click(main_window, 144 + 32, 40 + 20)
+        settings_window = window(SETTINGS, process.pid)
+        click(settings_window, 176 + 44, 232 + 20)
+        box = window("^ミルフェザ$", process.pid, 5)
+        check(box is not None, "a failed write gives an error box titled ミルフェザ")
+        if box:
+            # The box's text (the path) is not readable from outside without OCR; the in-process
+            # tests check it. Here the box is answered as a person would.
+            run("xdotool", "windowactivate", "--sync", box)
+            run("xdotool", "key", "Return")
+        check(wait_for(lambda: not windows("^ミルフェザ$", process.pid), 3) is not None, "OK closes the box")
+        check(bool(windows(SETTINGS, process.pid)), "the settings window stays open")
+        restore(main_window)
+        click(main_window, 224 + 37, 88 + 12)
+        try:
+            code = process.wait(timeout=5)
+        except subprocess.TimeoutExpired:
+            process.kill()
+            code = None
+        check(code == 0, f"Quit ends the program with exit code 0 after an error ({code})")
+    finally:
+        shutil.rmtree(folder, ignore_errors=True)
+    if failures:
+        print(f"{len(failures)} check(s) failed", file=sys.stderr)
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
