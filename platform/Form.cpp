@@ -166,11 +166,19 @@ void TForm::Show()
 
 void TForm::Close()
 {
+    m_closingByProgram = true;
     close();
+    m_closingByProgram = false;
 }
 
 void TForm::closeEvent(QCloseEvent *event)
 {
+    // A window without a system menu has no close box. Some window managers (openbox) draw one
+    // all the same; a close request from the desktop is then refused, as the box would not exist.
+    if (!m_closingByProgram && !m_borderIcons.SystemMenu) {
+        event->ignore();
+        return;
+    }
     TCloseAction action = caHide;
     if (OnClose)
         OnClose(action);

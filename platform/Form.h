@@ -102,4 +102,5 @@ private:
     TFormBorderStyle m_borderStyle = bsSizeable;
     TBorderIcons m_borderIcons;
     bool m_isMainForm = false;
+    bool m_closingByProgram = false; // a close not asked for by the desktop
 };

@@ -287,3 +287,15 @@ TEST_F(Unit3Test, TheFastTickShowsTheBlankDuringItsPauseAndTheWordAfterIt)
 }
 
 } // namespace
+
+TEST_F(Unit3Test, TheDesktopCannotCloseItButTheProgramCan)
+{
+    TForm3 &form = createShown(colours);
+    // What a window manager's close box sends; the window has none, whatever the desktop draws.
+    form.windowHandle()->close();
+    settle();
+    EXPECT_TRUE(form.isVisible());
+
+    form.Close();
+    EXPECT_FALSE(form.isVisible());
+}
