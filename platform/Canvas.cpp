@@ -4,9 +4,9 @@
 #include "platform/Form.h"
 #include "platform/Graphics.h"
 #include "platform/TextCodec.h"
+#include "platform/TextLines.h"
 
 #include <QBackingStore>
-#include <QFontMetrics>
 #include <QPainter>
 #include <QWindow>
 #include <cstring>
@@ -31,18 +31,10 @@ HDC TCanvas::Handle()
 
 namespace {
 
-int textFlags(unsigned format)
-{
-    int flags = Qt::AlignLeft | Qt::AlignTop | Qt::TextShowMnemonic;
-    if (format & DT_WORDBREAK)
-        flags |= Qt::TextWordWrap;
-    return flags;
-}
-
 // Paints straight into the window's backing store and flushes that part to the screen, outside
 // any paint event: nothing marks the window dirty, so Qt never paints this again, and its own
 // repaints of the same place paint over it.
-void paintOnScreen(const TDeviceContext &dc, const QRect &rect, int flags, const QString &text)
+void paintOnScreen(const TDeviceContext &dc, const QRect &rect, const TextLines &lines)
 {
     QWidget *window = dc.window;
     QWindow *handle = window->windowHandle();
@@ -57,11 +49,7 @@ void paintOnScreen(const TDeviceContext &dc, const QRect &rect, int flags, const
     {
         QPainter painter(store->paintDevice());
         painter.setClipRect(target);
-        painter.setFont(dc.font);
-        painter.setPen(dc.textColor);
-        painter.setBackground(dc.backgroundColor);
-        painter.setBackgroundMode(Qt::OpaqueMode);
-        painter.drawText(rect, flags, text);
+        lines.paint(painter, rect.topLeft(), dc.textColor, dc.backgroundColor);
     }
     store->endPaint();
     store->flush(region, handle);
@@ -77,8 +65,8 @@ int DrawTextA(HDC dc, const char *text, int length, TRect *rect, unsigned format
     bytes = bytes.substr(0, bytes.find('\0'));
     const QString shown = QString::fromStdString(text::cp932ToUtf8(bytes));
     const QRect qrect(rect->Left, rect->Top, rect->Width(), rect->Height());
-    const int flags = textFlags(format);
+    const TextLines lines(shown, dc->font, qrect.width(), format & DT_WORDBREAK);
     if (!shown.isEmpty())
-        paintOnScreen(*dc, qrect, flags, shown);
-    return QFontMetrics(dc->font).boundingRect(qrect, flags, shown).height();
+        paintOnScreen(*dc, qrect, lines);
+    return lines.height();
 }

@@ -41,7 +41,8 @@ private:
 
 // Draws code page 932 text (length -1: up to its first NUL byte) from the rectangle's top-left
 // corner, left-aligned, clipped to the rectangle, broken between words with DT_WORDBREAK. "&"
-// underlines the next character, "&&" draws one "&". Only each line's text cells get the
-// background. The drawing goes straight to the screen and nothing keeps it: the window's next
-// repaint there wipes it. On a hidden window nothing happens. Returns the height of the text.
+// underlines the next character, "&&" draws one "&". Each line's character cells, blanks
+// included, get the background, and nothing beyond them. The drawing goes straight to the screen
+// and nothing keeps it: the window's next repaint there wipes it. On a hidden window nothing
+// happens. Returns the height of the text.
 int DrawTextA(HDC dc, const char *text, int length, TRect *rect, unsigned format);

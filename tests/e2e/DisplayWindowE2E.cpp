@@ -54,11 +54,13 @@ int main(int argc, char **argv)
     installFontSubstitutions();
     TempFolder folder;
     settings::setExecutableFolderForTests(folder.path());
-    // White window, red words; two words of solid squares, blanks of ideographic spaces.
+    // White window, red words; two words of solid squares, the blank slot of 18 ideographic
+    // spaces as the settings window stores it.
     folder.write("s/ss.dat",
                  "[iroH]\r\n1=16777215\r\n[iroM]\r\n1=255\r\n[iroJ]\r\n1=0\r\n[moji]\r\n"
                  "1=\x81\xA1\x81\xA1\x81\xA1\r\n2=\x81\xA1\x81\xA1\r\n4="
-                     + text::cp932("　　　　　　　　　　") + "\r\n[jun]\r\n1=3\r\n");
+                     + text::cp932("　　　　　　　　　　　　　　　　　　")
+                     + "\r\n[jun]\r\n1=3\r\n");
 
     TForm3 *window = new TForm3;
     Form3 = window;
@@ -77,12 +79,17 @@ int main(int argc, char **argv)
     check(window->minimumSize() + (frame.size() - window->size()) == QSize(443, 86),
           "the outer size cannot shrink below 443 x 86");
 
-    const QRect wordArea(window->mapToGlobal(QPoint(0, 0)), QSize(60, 20));
+    // The large font of concentration mode, in which the blank slot is wider than the window and
+    // goes on over further lines.
+    window->SetDisplayFontSize(38);
+    QTest::qWait(200);
+    const QRect client(window->mapToGlobal(QPoint(0, 0)), window->size());
+    const QRect wordArea(client.topLeft(), QSize(60, 20));
     NoneChecked modes; // keeps the status line and the font as they are, so nothing repaints
     std::vector<int> redDuringPauses;
     TickServices services;
     services.sleep = [&](std::uint32_t ms) {
-        redDuringPauses.push_back(redOnScreen(folder, wordArea));
+        redDuringPauses.push_back(redOnScreen(folder, client));
         Sleep(ms);
     };
 
@@ -91,7 +98,7 @@ int main(int argc, char **argv)
     FastTick(*window, modes, services);
     check(redDuringPauses.size() == 2, "the fast tick pauses twice");
     check(!redDuringPauses.empty() && redDuringPauses[0] == 0,
-          "the blank covers the word during the fast tick's pause");
+          "the blank covers the slow tick's word during the fast tick's pause");
     check(redDuringPauses.size() == 2 && redDuringPauses[1] > 20,
           "the fast tick's word is on the screen while it is held");
     check(redOnScreen(folder, wordArea) > 20, "the word stays until the window repaints");

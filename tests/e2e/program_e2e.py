@@ -188,11 +188,17 @@ def main():
         # Shown again it is blank; the first tick comes 600 ms later and draws the blank slot, then
         # the word a second after that.
         check(not pixels_of(grab(display), (255, 0, 0)), "Fast shows the display window blank first")
-        red = wait_for(lambda: pixels_of(grab(display), (255, 0, 0)), 5)
-        check(bool(red), "then a word shows")
-        time.sleep(1.5)
+        # Each word is held for one refresh and the next tick, already due, covers it with the blank
+        # slot, which in the large font runs over every line: the window looks blank nearly all the
+        # time. (The word's moment on screen is checked in-process by DisplayWindowE2E.)
+        time.sleep(2.0)  # past the first tick's word
         after = entry(settings_entries(folder), "jun", "1")
         check(before != after, f"the fast ticks go on with the cycle ({before!r} -> {after!r})")
+        looks = []
+        for _ in range(8):
+            time.sleep(0.3)
+            looks.append(bool(pixels_of(grab(display), (255, 0, 0))))
+        check(sum(looks) <= 2, f"the blank slot covers each word (red seen in {sum(looks)} of 8 looks)")
 
         # Quit.
         restore(main_window)

@@ -31,9 +31,21 @@ protected:
     {
         form.repaint();
         DrawTextA(form.Canvas->Handle(), text, length, &rect, format);
+        return screenInk();
+    }
+    // Everything on the window that is not its white background.
+    QImage screenInk() const
+    {
         const QImage shown = form.screen()->grabWindow(form.winId()).toImage();
         return shown.createMaskFromColor(QColor(Qt::white).rgb(), Qt::MaskOutColor)
             .convertToFormat(QImage::Format_Mono);
+    }
+    static std::string repeat(const std::string &text, int times)
+    {
+        std::string out;
+        for (int i = 0; i < times; ++i)
+            out += text;
+        return out;
     }
     static QRect inkBounds(const QImage &mask)
     {
@@ -102,6 +114,43 @@ TEST_F(CanvasTest, BreaksBetweenWordsAndClipsToTheRectangle)
     }
     // Without DT_WORDBREAK everything stays on one line.
     EXPECT_EQ(inkCount(inkOf(cases[0].text, -1, rect, 0).copy(secondLine)), 0);
+}
+
+TEST_F(CanvasTest, BlanksFillTheirCellsOnEveryLineAndNothingBeyond)
+{
+    // 20 px IPAPGothic: "日", "■" and the ideographic space are 20 px wide, an ASCII space 5.4;
+    // lines start 22 px apart. The window is 300 px wide, 15 full-width cells to a line.
+    const struct
+    {
+        const char *name;
+        std::string before, blank;
+        std::vector<QRect> covered, kept;
+    } cases[] = {
+        {"ideographic spaces, broken between them",
+         repeat("\x93\xFA", 30), // two full lines of 日
+         repeat("\x81\x40", 18), // 15 cells, then 3 on the second line
+         {{0, 0, 300, 22}, {0, 22, 58, 22}},
+         {{62, 22, 238, 22}}},
+        {"ASCII spaces",
+         repeat("\x81\xA1", 6),
+         repeat(" ", 10),
+         {{0, 0, 52, 22}},
+         {{56, 0, 64, 22}}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        TRect rect {0, 0, 300, 120};
+        form.repaint();
+        const int wordHeight
+            = DrawTextA(form.Canvas->Handle(), c.before.c_str(), -1, &rect, DT_WORDBREAK);
+        EXPECT_EQ(DrawTextA(form.Canvas->Handle(), c.blank.c_str(), -1, &rect, DT_WORDBREAK),
+                  wordHeight); // as many lines as the word, here
+        const QImage ink = screenInk();
+        for (const QRect &area : c.covered)
+            EXPECT_EQ(inkCount(ink.copy(area)), 0) << area.x() << "," << area.y();
+        for (const QRect &area : c.kept)
+            EXPECT_GT(inkCount(ink.copy(area)), 0) << area.x() << "," << area.y();
+    }
 }
 
 TEST_F(CanvasTest, HandleCarriesTheFormsFontAndColoursAsTheyAreNow)

@@ -204,6 +204,51 @@ TEST_F(Unit3Test, WordsAreDrawnInTheirColourOnTheWindowColourAndCoveredByTheBlan
     EXPECT_EQ(redIn(firstLine), 0);
 }
 
+// The blank slot as the settings window stores it: 18 ideographic spaces.
+const char *const blankSlot = "　　　　　　　　　　　　　　　　　　";
+
+TEST_F(Unit3Test, TheBlankSlotCoversThePreviousWordAsFarAsItsCellsReach)
+{
+    TForm3 &form = createShown(colours);
+    const QRect client = form.rect();
+    // At 16 pt (21 px) the blank is 18 x 21 = 378 px wide and stays on one line; at 38 pt (51 px)
+    // it is wider than the window and goes on over further lines, as any Japanese text does.
+    const struct
+    {
+        const char *name;
+        int points;
+        const char *word;
+        QRect covered; // where no pixel of the word may be left
+        QRect kept; // where the word stays, past the blank's cells
+        bool twoLines = false;
+    } cases[] = {
+        {"a word inside one line", 16, "日本語です", client, {}},
+        {"a word under a blank wider than the window", 38, "日本語です", client, {}},
+        {"a word of two lines", 38, "日本語の文字を並べた二行目です", client, {}, true},
+        {"a word reaching past the blank's last cell",
+         16,
+         "WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW",
+         {0, 0, 376, client.height()},
+         {382, 0, client.width() - 382, 21}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        form.SetDisplayFontSize(c.points);
+        form.repaint(); // nothing of the last case is left
+        draw(c.word);
+        ASSERT_GT(redIn(c.covered), 0);
+        if (c.twoLines)
+            ASSERT_GT(redIn({0, 52, client.width(), client.height() - 52}), 0);
+        if (!c.kept.isEmpty())
+            ASSERT_GT(redIn(c.kept), 0);
+
+        draw(blankSlot);
+        EXPECT_EQ(redIn(c.covered), 0);
+        if (!c.kept.isEmpty())
+            EXPECT_GT(redIn(c.kept), 0);
+    }
+}
+
 TEST_F(Unit3Test, RepaintsWipeTheWordsAndSettingTheSameValueDoesNot)
 {
     TForm3 &form = createShown(colours);
@@ -266,24 +311,31 @@ TEST_F(Unit3Test, DrawingOnAHiddenWindowLeavesNoTrace)
 
 TEST_F(Unit3Test, TheFastTickShowsTheBlankDuringItsPauseAndTheWordAfterIt)
 {
-    createShown(colours + "[moji]\r\n1=\x81\xA1\x81\xA1\r\n2=\x81\xA1\x81\xA1\x81\xA1\r\n4="
-                + text::cp932("　　　　　　　　　　") + "\r\n[jun]\r\n1=3\r\n");
-    NoneChecked modes;
-    std::vector<std::uint32_t> pauses;
-    std::vector<int> redDuringPauses;
-    const TickServices services {Now, GetTickCount, [&](std::uint32_t ms) {
-                                     pauses.push_back(ms);
-                                     redDuringPauses.push_back(redIn(firstLine));
-                                 }};
-    SlowTick(*window, modes, services);
-    EXPECT_GT(redIn(firstLine), 0);
-    FastTick(*window, modes, services);
-    EXPECT_GT(redIn(firstLine), 0);
-    ASSERT_EQ(pauses.size(), 2u);
-    EXPECT_EQ(pauses[0], 1000u);
-    EXPECT_EQ(pauses[1], window->RefreshIntervalMs());
-    EXPECT_EQ(redDuringPauses[0], 0); // the blank, for the whole second
-    EXPECT_GT(redDuringPauses[1], 0); // the word, held for one refresh
+    // The blank slot is wider than the window at 38 pt and goes on over further lines.
+    for (const int points : {16, 38}) {
+        SCOPED_TRACE(points);
+        createShown(colours + "[moji]\r\n1=\x81\xA1\x81\xA1\r\n2=\x81\xA1\x81\xA1\x81\xA1\r\n4="
+                    + text::cp932(blankSlot) + "\r\n[jun]\r\n1=3\r\n");
+        window->SetDisplayFontSize(points);
+        settle();
+        const QRect client = window->rect();
+        NoneChecked modes; // keeps the font size
+        std::vector<std::uint32_t> pauses;
+        std::vector<int> redDuringPauses;
+        const TickServices services {Now, GetTickCount, [&](std::uint32_t ms) {
+                                         pauses.push_back(ms);
+                                         redDuringPauses.push_back(redIn(client));
+                                     }};
+        SlowTick(*window, modes, services);
+        EXPECT_GT(redIn(client), 0);
+        FastTick(*window, modes, services);
+        EXPECT_GT(redIn(client), 0);
+        ASSERT_EQ(pauses.size(), 2u);
+        EXPECT_EQ(pauses[0], 1000u);
+        EXPECT_EQ(pauses[1], window->RefreshIntervalMs());
+        EXPECT_EQ(redDuringPauses[0], 0); // the blank over the slow tick's word, for the second
+        EXPECT_GT(redDuringPauses[1], 0); // the word, held for one refresh
+    }
 }
 
 } // namespace

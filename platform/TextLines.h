@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QPointF>
+#include <QString>
+#include <QTextLayout>
+
+class QPainter;
+
+// Text laid out in lines the way the classic text-drawing call does it: "&" marks the next
+// character for underlining and is dropped, "&&" stands for one "&"; a line feed starts a new
+// line; with word breaking, lines break between words at ASCII spaces and between Japanese
+// characters, ideographic spaces included, wherever a line would pass the given width. A single
+// word wider than that stays on its line. Every character cell, blanks included, belongs to its
+// line's extent.
+class TextLines
+{
+public:
+    TextLines(const QString &text, const QFont &font, qreal width, bool wordBreak);
+
+    // Fills each line's extent, from the line's start to the end of its last character cell,
+    // with the background, then draws the text over it.
+    void paint(QPainter &painter, const QPointF &origin, const QColor &textColor,
+               const QColor &background) const;
+
+    // From the top of the first line to the bottom of the last, in whole pixels.
+    int height() const { return m_height; }
+
+private:
+    QTextLayout m_layout;
+    int m_height = 0;
+};
