@@ -37,7 +37,7 @@ void TForm::SetColor(TColor color)
     if (color == m_color)
         return;
     m_color = color;
-    update();
+    repaintClientArea();
 }
 
 void TForm::SetBorderStyle(TFormBorderStyle style)
@@ -204,5 +204,15 @@ void TForm::fontChanged()
         if (label->ParentFont())
             label->parentFontChanged();
     }
+    repaintClientArea();
+}
+
+void TForm::repaintClientArea()
+{
     update();
+    // Labels are part of the window's own surface: they are painted anew with it. Qt repaints a
+    // child only when the child itself is dirty, so whatever was drawn straight onto the surface
+    // over a label would otherwise stay there.
+    for (TLabel *label : findChildren<TLabel *>(Qt::FindDirectChildrenOnly))
+        label->update();
 }

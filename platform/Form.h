@@ -83,6 +83,8 @@ protected:
     void closeEvent(QCloseEvent *event) override;
     // Called after the form's font changed; repaints the whole client area.
     virtual void fontChanged();
+    // Repaints the whole client area, labels included.
+    void repaintClientArea();
     void applyWindowFlags();
 
 private:

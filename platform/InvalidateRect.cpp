@@ -5,6 +5,11 @@
 
 void InvalidateRect(std::nullptr_t, std::nullptr_t, bool)
 {
-    for (QWidget *window : QApplication::topLevelWidgets())
+    // Qt repaints a child only when the child itself is dirty; every widget is marked, so that
+    // nothing drawn straight onto a window survives, over a label neither.
+    for (QWidget *window : QApplication::topLevelWidgets()) {
         window->update();
+        for (QWidget *child : window->findChildren<QWidget *>())
+            child->update();
+    }
 }

@@ -4,6 +4,7 @@
 
 #include "engine/Tick.h"
 #include "platform/Exceptions.h"
+#include "platform/InvalidateRect.h"
 #include "platform/TextCodec.h"
 #include "settings/SettingsPath.h"
 #include "ui/Unit3.h"
@@ -350,4 +351,28 @@ TEST_F(Unit3Test, TheDesktopCannotCloseItButTheProgramCan)
 
     form.Close();
     EXPECT_FALSE(form.isVisible());
+}
+
+TEST_F(Unit3Test, RepaintsWipeWordsOverTheStatusLineToo)
+{
+    TForm3 &form = createShown(colours);
+    const struct
+    {
+        const char *change;
+        std::function<void()> apply;
+    } cases[] = {
+        {"colour", [&] { form.SetColor(form.Color() ^ 1); }},
+        {"size", [&] { form.SetDisplayFontSize(form.Font->Size() == 38 ? 39 : 38); }},
+        {"every window repainted", [] { InvalidateRect(nullptr, nullptr, false); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.change);
+        form.Font->SetSize(38);
+        settle();
+        draw("■■■■■■"); // 51 px high: across the status line at 16, 24
+        ASSERT_GT(redIn(form.Label1->geometry()), 0);
+        c.apply();
+        settle();
+        EXPECT_EQ(redIn(form.rect()), 0);
+    }
 }
