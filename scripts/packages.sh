@@ -11,7 +11,7 @@ RUN_PACKAGES=(
 TEST_PACKAGES=(
     clang libclang-rt-14-dev
     libgtest-dev libgmock-dev libbenchmark-dev
-    xvfb xauth openbox xdotool x11-apps x11-utils imagemagick
+    xvfb xauth openbox xdotool x11-apps x11-utils x11-xserver-utils imagemagick
 )
 
 say() { printf '==> %s\n' "$*"; }

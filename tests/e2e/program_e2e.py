@@ -107,6 +107,24 @@ def entry(data, section, key):
     return m.group(1).encode("cp932", errors="surrogateescape") if m else None
 
 
+def map_keys(characters):
+    """Puts each non-ASCII character on a spare keycode of its own before any typing. xdotool
+    would otherwise remap one spare key for every such character it types, and a busy program can
+    read the key press before it has seen the new mapping."""
+    free = []
+    for line in run("xmodmap", "-pke").splitlines():
+        parts = line.split("=")
+        code = int(parts[0].split()[1])
+        if len(parts) == 2 and not parts[1].strip() and code > 8:
+            free.append(code)
+    wanted = sorted({c for c in characters if ord(c) > 0x7E})
+    assert len(free) >= len(wanted), "not enough spare keycodes"
+    for code, character in zip(free, wanted):
+        keysym = f"U{ord(character):04X}"
+        run("xmodmap", "-e", f"keycode {code} = {keysym} {keysym}")
+    time.sleep(0.5)
+
+
 def start(folder):
     process = subprocess.Popen([os.path.join(folder, "mirufeza")], cwd="/")
     return process
@@ -130,14 +148,13 @@ def main():
         check([n for n in names if n] == ["ノルヴァン+α"], f"only the main window is on screen: {names}")
 
         # Settings, three words, "設定完了".
+        map_keys("".join(WORDS))
         click(main_window, 144 + 32, 40 + 20)
         settings_window = window(SETTINGS, process.pid)
         check(settings_window is not None, "Settings brings up the settings window")
         for top, word in zip((40, 64, 88), WORDS):
             click(settings_window, 16 + 100, top + 10)
             run("xdotool", "key", "ctrl+a", "BackSpace")
-            # xdotool types a character outside the keymap by remapping a spare key; Qt needs a
-            # moment to take each new mapping.
             run("xdotool", "type", "--delay", "100", word)
             time.sleep(0.4)
         click(settings_window, 176 + 44, 232 + 20)
