@@ -130,6 +130,18 @@ def start(folder):
     return process
 
 
+def quit_program(process, main_window, what):
+    """Brings the main window back from the taskbar and presses 終了."""
+    restore(main_window)
+    click(main_window, 224 + 37, 88 + 12)
+    try:
+        code = process.wait(timeout=5)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        code = None
+    check(code == 0, f"{what} ({code})")
+
+
 def main():
     program = sys.argv[1]
     folder = tempfile.mkdtemp(prefix="mirufeza-e2e.")
@@ -217,15 +229,7 @@ def main():
             looks.append(bool(pixels_of(grab(display), (255, 0, 0))))
         check(sum(looks) <= 2, f"the blank slot covers each word (red seen in {sum(looks)} of 8 looks)")
 
-        # Quit.
-        restore(main_window)
-        click(main_window, 224 + 37, 88 + 12)
-        try:
-            code = process.wait(timeout=5)
-        except subprocess.TimeoutExpired:
-            process.kill()
-            code = None
-        check(code == 0, f"Quit ends the program with exit code 0 ({code})")
+        quit_program(process, main_window, "Quit ends the program with exit code 0")
 
         # A read-only settings file: the error box with the path.
         path = os.path.join(folder, "s", "ss.dat")
@@ -244,14 +248,7 @@ def main():
             run("xdotool", "key", "Return")
         check(wait_for(lambda: not windows("^ミルフェザ$", process.pid), 3) is not None, "OK closes the box")
         check(bool(windows(SETTINGS, process.pid)), "the settings window stays open")
-        restore(main_window)
-        click(main_window, 224 + 37, 88 + 12)
-        try:
-            code = process.wait(timeout=5)
-        except subprocess.TimeoutExpired:
-            process.kill()
-            code = None
-        check(code == 0, f"Quit ends the program with exit code 0 after an error ({code})")
+        quit_program(process, main_window, "Quit ends the program with exit code 0 after an error")
     finally:
         shutil.rmtree(folder, ignore_errors=True)
     if failures:
