@@ -3,6 +3,7 @@
 #include "platform/Application.h"
 #include "platform/InvalidateRect.h"
 #include "platform/TextCodec.h"
+#include "ui/PanelLayout.h"
 #include "ui/Unit2.h"
 #include "ui/Unit3.h"
 
@@ -13,7 +14,6 @@ namespace {
 // Everything the main window shows, in code page 932.
 namespace texts {
 const std::string caption = text::cp932("ノルヴァン+α");
-const std::string font = text::cp932("ＭＳ Ｐゴシック");
 const std::string label1 = text::cp932("ヒント");
 const std::string label1Hint
     = text::cp932("設定→表示文字設定を空にすれば単純な時間表示ソフトとして使えます。");
@@ -34,15 +34,7 @@ TForm1::TForm1(QWidget *parent)
     : TForm(parent)
 {
     setObjectName("Form1");
-    SetCaption(texts::caption);
-    SetBorderStyle(bsSingle);
-    SetBorderIcons({.SystemMenu = true, .Minimize = true, .Maximize = false});
-    SetColor(clBtnFace);
-    Font->SetName(texts::font);
-    Font->SetHeight(-12);
-    Font->SetCharset(SHIFTJIS_CHARSET);
-    SetPosition(199, 113);
-    SetClientSize(321, 121);
+    applyPanelLayout(*this, texts::caption, 199, 113, 321, 121);
 
     // Controls in the order of the layout; the font is set above, so each takes it.
     Label1 = new TLabel(this, "Label1");

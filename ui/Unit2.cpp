@@ -5,6 +5,7 @@
 #include "settings/Colour.h"
 #include "settings/IniFile.h"
 #include "settings/SettingsPath.h"
+#include "ui/PanelLayout.h"
 #include "ui/Unit3.h"
 
 TForm2 *Form2 = nullptr;
@@ -14,7 +15,6 @@ namespace {
 // Everything the settings window shows, in code page 932.
 namespace texts {
 const std::string caption = text::cp932("設定・・・ノルヴァン＋α0.8");
-const std::string font = text::cp932("ＭＳ Ｐゴシック");
 const std::string label1 = text::cp932("★表示文字設定（文字を指定してください）");
 const std::string label2 = text::cp932("★カラー設定（色を指定してください）");
 const std::string button2 = text::cp932("設定完了");
@@ -32,15 +32,7 @@ TForm2::TForm2(QWidget *parent)
     : TForm(parent)
 {
     setObjectName("Form2");
-    SetCaption(texts::caption);
-    SetBorderStyle(bsSingle);
-    SetBorderIcons({.SystemMenu = true, .Minimize = true, .Maximize = false});
-    SetColor(clBtnFace);
-    Font->SetName(texts::font);
-    Font->SetHeight(-12);
-    Font->SetCharset(SHIFTJIS_CHARSET);
-    SetPosition(748, 121);
-    SetClientSize(292, 280);
+    applyPanelLayout(*this, texts::caption, 748, 121, 292, 280);
 
     Label1 = new TLabel(this, "Label1");
     Label1->SetCaption(texts::label1);
