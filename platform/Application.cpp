@@ -4,9 +4,11 @@
 #include "platform/GuardedApplication.h"
 #include "platform/TextCodec.h"
 
+#include <QEvent>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
+#include <QWindowStateChangeEvent>
 
 TApplication Application;
 
@@ -25,6 +27,33 @@ void installQtTranslations()
 }
 
 } // namespace
+
+// Tells the application when its main form comes back from being minimised.
+class TApplication::RestoreWatcher : public QObject
+{
+public:
+    explicit RestoreWatcher(TApplication &application)
+        : m_application(application)
+    {
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        // A window the program shows again after Minimize is its own business from then on.
+        if (event->type() == QEvent::Show)
+            std::erase(m_application.m_hiddenByMinimize, watched);
+        if (event->type() == QEvent::WindowStateChange && watched == m_application.m_mainForm) {
+            const auto *change = static_cast<QWindowStateChangeEvent *>(event);
+            if ((change->oldState() & Qt::WindowMinimized)
+                && !(m_application.m_mainForm->windowState() & Qt::WindowMinimized))
+                m_application.restoreHiddenForms();
+        }
+        return false;
+    }
+
+private:
+    TApplication &m_application;
+};
 
 TApplication::TApplication() = default;
 
@@ -54,6 +83,9 @@ void TApplication::SetTitle(const std::string &title)
 void TApplication::adopt(TForm *form)
 {
     m_forms.push_back(form);
+    if (!m_restoreWatcher)
+        m_restoreWatcher = std::make_unique<RestoreWatcher>(*this);
+    form->installEventFilter(m_restoreWatcher.get());
     if (!m_mainForm) {
         m_mainForm = form;
         form->SetMainForm(true);
@@ -97,15 +129,28 @@ void TApplication::Minimize()
         return;
     // Qt has no minimising of a whole application: the other windows are hidden (they leave the
     // screen even with no window manager) and the main form goes to the taskbar.
+    m_hiddenByMinimize.clear();
     for (TForm *form : m_forms) {
-        if (form != m_mainForm && form->isVisible())
+        if (form != m_mainForm && form->isVisible()) {
             form->hide();
+            m_hiddenByMinimize.push_back(form);
+        }
     }
     m_mainForm->showMinimized();
 }
 
+void TApplication::restoreHiddenForms()
+{
+    for (const QPointer<TForm> &form : m_hiddenByMinimize) {
+        if (form)
+            form->show();
+    }
+    m_hiddenByMinimize.clear();
+}
+
 void TApplication::DestroyForms()
 {
+    m_hiddenByMinimize.clear();
     while (!m_forms.empty()) {
         delete m_forms.back();
         m_forms.pop_back();

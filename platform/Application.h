@@ -4,6 +4,7 @@
 #include "platform/Form.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -48,7 +49,8 @@ public:
     void Dispatch(const std::function<void()> &handler) noexcept;
 
     // Every visible window of the program leaves the screen: the main form is minimised, the
-    // others are hidden. Nothing happens while the main form is minimised.
+    // others are hidden. Nothing happens while the main form is minimised. When the user brings
+    // the main form back from the taskbar, the windows this hid come back with it.
     void Minimize();
 
     // The windows go, newest first, then Qt; the last step of the entry point (and of tests
@@ -57,13 +59,18 @@ public:
     void Shutdown();
 
 private:
+    class RestoreWatcher;
+
     void adopt(TForm *form);
+    void restoreHiddenForms();
     void runOnCreate(TForm &form) noexcept;
 
     std::unique_ptr<QApplication> m_qt;
     std::string m_title;
     std::vector<TForm *> m_forms; // in the order of creation
     TForm *m_mainForm = nullptr;
+    std::vector<QPointer<TForm>> m_hiddenByMinimize;
+    std::unique_ptr<RestoreWatcher> m_restoreWatcher;
 };
 
 extern TApplication Application;

@@ -38,6 +38,7 @@ struct ProbeForm : TForm
 
 ProbeForm *ProbeA = nullptr;
 ProbeForm *ProbeB = nullptr;
+ProbeForm *ProbeC = nullptr;
 
 class ApplicationTest : public ::testing::Test
 {
@@ -54,7 +55,7 @@ protected:
     void TearDown() override
     {
         Application.DestroyForms();
-        ProbeA = ProbeB = nullptr;
+        ProbeA = ProbeB = ProbeC = nullptr;
     }
     void create(ProbeForm *&reference)
     {
@@ -186,6 +187,32 @@ TEST_F(ApplicationTest, MinimizeMinimisesTheMainFormAndTakesTheOthersOffTheScree
     EXPECT_TRUE(ProbeB->isVisible());
     EXPECT_FALSE(ProbeB->isMinimized());
     EXPECT_TRUE(ProbeA->isMinimized());
+}
+
+TEST_F(ApplicationTest, RestoringTheMainFormBringsBackWhatMinimizeHid)
+{
+    create(ProbeA);
+    create(ProbeB);
+    create(ProbeC);
+    ProbeA->Show();
+    ProbeB->Show();
+    ProbeC->Show();
+    Application.Minimize();
+    ASSERT_FALSE(ProbeB->isVisible());
+    ASSERT_FALSE(ProbeC->isVisible());
+    ProbeC->Show(); // as Slow shows the display window over the minimised program
+    ProbeC->Close(); // and a display mode hides it again before the user restores
+
+    ProbeA->showNormal(); // the user brings the program back from the taskbar
+    EXPECT_FALSE(ProbeA->isMinimized());
+    EXPECT_TRUE(ProbeB->isVisible());
+    EXPECT_FALSE(ProbeC->isVisible()); // the program's own Close stands
+
+    // Only a restore after Minimize brings anything back.
+    ProbeB->Close();
+    ProbeA->showMinimized();
+    ProbeA->showNormal();
+    EXPECT_FALSE(ProbeB->isVisible());
 }
 
 TEST_F(ApplicationTest, InvalidateRectWithNoWindowRepaintsEveryWindowOfTheProgram)
