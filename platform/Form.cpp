@@ -159,7 +159,12 @@ std::uint32_t TForm::screenRefreshIntervalMs() const
 
 void TForm::Show()
 {
-    show();
+    // A window the user minimised from its frame comes back too: under a window manager a
+    // minimised window stays unmapped by show() alone.
+    if (isMinimized())
+        showNormal();
+    else
+        show();
     raise();
     activateWindow();
 }

@@ -144,6 +144,12 @@ TEST_F(Unit1Test, SettingsShowsTheSettingsWindowNotModal)
     click("Button4");
     EXPECT_TRUE(Form2->isVisible());
     EXPECT_FALSE(Form1->isMinimized());
+
+    // Minimised by the user from its own frame, it comes back all the same.
+    Form2->showMinimized();
+    click("Button4");
+    EXPECT_TRUE(Form2->isVisible());
+    EXPECT_FALSE(Form2->isMinimized());
 }
 
 TEST_F(Unit1Test, QuitAndTheCloseBoxEndTheEventLoopWithZero)
