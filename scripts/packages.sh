@@ -12,6 +12,7 @@ TEST_PACKAGES=(
     clang libclang-rt-14-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth openbox xdotool x11-apps x11-utils x11-xserver-utils imagemagick
+    libx11-dev libxdamage-dev strace
 )
 
 say() { printf '==> %s\n' "$*"; }
