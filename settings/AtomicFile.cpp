@@ -5,10 +5,13 @@
 #include <cstdio>
 #include <dirent.h>
 #include <fcntl.h>
+#include <memory>
 #include <random>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <tuple>
 #include <unistd.h>
+#include <utility>
 
 namespace settings {
 namespace {
@@ -219,58 +222,223 @@ std::optional<std::string> readRegularFile(const std::string &path)
     return bytes;
 }
 
-bool replaceFile(const std::string &path, const std::function<std::string(std::string_view)> &edit)
+namespace {
+
+// What a replacement needs to know of the file before it writes: where the bytes really go, the
+// folder (open, checked writable), the bytes there now, and the permission bits to keep.
+struct Inspection
+{
+    std::string fileName;
+    std::unique_ptr<Descriptor> folder;
+    std::string oldBytes;
+    mode_t mode = 0;
+    std::optional<struct stat> oldStat;
+};
+
+std::optional<Inspection> inspect(const std::string &path)
 {
     const std::optional<std::string> target = finalTarget(path);
     if (!target)
-        return false;
-    const std::string fileName = nameOf(*target);
-
-    Descriptor folder(::open(folderOf(*target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        return std::nullopt;
+    Inspection found;
+    found.fileName = nameOf(*target);
+    found.folder = std::make_unique<Descriptor>(
+        ::open(folderOf(*target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const int folder = found.folder->get();
     struct stat folderStat;
-    if (folder.get() < 0 || ::fstat(folder.get(), &folderStat) != 0 || hasNoWriteBit(folderStat)
-        || ::faccessat(folder.get(), ".", W_OK | X_OK, AT_EACCESS) != 0)
-        return false;
+    if (folder < 0 || ::fstat(folder, &folderStat) != 0 || hasNoWriteBit(folderStat)
+        || ::faccessat(folder, ".", W_OK | X_OK, AT_EACCESS) != 0)
+        return std::nullopt;
 
-    std::string oldBytes;
-    mode_t mode = 0666 & ~currentUmask();
-    std::optional<struct stat> oldStat;
-    {
-        Descriptor old(::openat(folder.get(), fileName.c_str(),
-                                O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
-        if (old.get() < 0 && errno != ENOENT)
-            return false;
-        if (old.get() >= 0) {
-            struct stat st;
-            if (::fstat(old.get(), &st) != 0 || !S_ISREG(st.st_mode) || hasNoWriteBit(st)
-                || ::faccessat(folder.get(), fileName.c_str(), W_OK, AT_EACCESS) != 0
-                || !readAll(old.get(), oldBytes))
-                return false;
-            oldStat = st;
-            mode = st.st_mode & 07777;
-        }
+    found.mode = 0666 & ~currentUmask();
+    Descriptor old(
+        ::openat(folder, found.fileName.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
+    if (old.get() < 0 && errno != ENOENT)
+        return std::nullopt;
+    if (old.get() >= 0) {
+        struct stat st;
+        if (::fstat(old.get(), &st) != 0 || !S_ISREG(st.st_mode) || hasNoWriteBit(st)
+            || ::faccessat(folder, found.fileName.c_str(), W_OK, AT_EACCESS) != 0
+            || !readAll(old.get(), found.oldBytes))
+            return std::nullopt;
+        found.oldStat = st;
+        found.mode = st.st_mode & 07777;
     }
-    const std::string newBytes = edit(oldBytes);
+    return found;
+}
 
-    removeStaleTemporaries(folder.get(), fileName);
-    std::string temporary;
-    Descriptor out(createTemporary(folder.get(), fileName, temporary));
-    if (out.get() < 0)
-        return false;
+// Whether two inspections found the same file: the same bytes in the same file, with the same
+// owner and permission bits, in the same folder.
+bool sameFile(const Inspection &a, const Inspection &b)
+{
+    const auto identity = [](const Inspection &i) {
+        const struct stat *st = i.oldStat ? &*i.oldStat : nullptr;
+        return std::tuple(st != nullptr, st ? st->st_dev : 0, st ? st->st_ino : 0,
+                          st ? st->st_uid : 0, st ? st->st_gid : 0, i.mode);
+    };
+    struct stat folderA, folderB;
+    return identity(a) == identity(b) && a.oldBytes == b.oldBytes && a.fileName == b.fileName
+        && ::fstat(a.folder->get(), &folderA) == 0 && ::fstat(b.folder->get(), &folderB) == 0
+        && folderA.st_dev == folderB.st_dev && folderA.st_ino == folderB.st_ino;
+}
+
+// Writes the new bytes to a fresh temporary file beside the file and waits until they are on the
+// disk. The temporary file stays open and locked, so that no other writer's clean-up takes it.
+std::unique_ptr<Descriptor> stage(const Inspection &file, std::string_view newBytes,
+                                  std::string &temporary)
+{
+    const int folder = file.folder->get();
+    removeStaleTemporaries(folder, file.fileName);
+    auto out = std::make_unique<Descriptor>(createTemporary(folder, file.fileName, temporary));
+    if (out->get() < 0)
+        return nullptr;
     // Owner first: changing it clears set-user-ID bits that fchmod then restores. Only root may
     // give the file back to its owner; anyone else becomes its owner, as with any rewrite.
-    if (oldStat && (oldStat->st_uid != ::geteuid() || oldStat->st_gid != ::getegid()))
-        (void)::fchown(out.get(), oldStat->st_uid, oldStat->st_gid);
-    const bool written = ::fchmod(out.get(), mode) == 0 && writeAll(out.get(), newBytes)
-        && ::fsync(out.get()) == 0
-        && ::renameat(folder.get(), temporary.c_str(), folder.get(), fileName.c_str()) == 0;
-    if (!written) {
-        ::unlinkat(folder.get(), temporary.c_str(), 0);
-        return false;
+    const std::optional<struct stat> &old = file.oldStat;
+    if (old && (old->st_uid != ::geteuid() || old->st_gid != ::getegid()))
+        (void)::fchown(out->get(), old->st_uid, old->st_gid);
+    if (::fchmod(out->get(), file.mode) != 0 || !writeAll(out->get(), newBytes)
+        || ::fsync(out->get()) != 0) {
+        ::unlinkat(folder, temporary.c_str(), 0);
+        return nullptr;
     }
-    // The rename reaches the disk with the folder. Failing here cannot be undone any more: the
-    // new file is in place and is what every reader sees.
-    (void)::fsync(folder.get());
+    return out;
+}
+
+// Puts the staged file in the file's place, in one step that every reader sees whole.
+bool install(const Inspection &file, const std::string &temporary)
+{
+    const int folder = file.folder->get();
+    if (::renameat(folder, temporary.c_str(), folder, file.fileName.c_str()) == 0)
+        return true;
+    ::unlinkat(folder, temporary.c_str(), 0);
+    return false;
+}
+
+// The folder of a rename that has not reached the disk yet, if any.
+class PendingFolder
+{
+public:
+    PendingFolder() = default;
+    PendingFolder(const PendingFolder &) = delete;
+    PendingFolder &operator=(const PendingFolder &) = delete;
+    ~PendingFolder() { sync(); } // at the end of the program at the latest
+
+    void leave(int folder)
+    {
+        sync();
+        m_fd = ::fcntl(folder, F_DUPFD_CLOEXEC, 0);
+    }
+    void sync()
+    {
+        if (m_fd >= 0) {
+            (void)::fsync(m_fd);
+            ::close(m_fd);
+            m_fd = -1;
+        }
+    }
+    // A sync of this folder done elsewhere covers it.
+    void synced(int folder)
+    {
+        struct stat pending, done;
+        if (m_fd >= 0 && ::fstat(m_fd, &pending) == 0 && ::fstat(folder, &done) == 0
+            && pending.st_dev == done.st_dev && pending.st_ino == done.st_ino) {
+            ::close(m_fd);
+            m_fd = -1;
+        }
+    }
+
+private:
+    int m_fd = -1;
+};
+
+PendingFolder &pendingFolder()
+{
+    static PendingFolder pending;
+    return pending;
+}
+
+// A rename reaches the disk with its folder. Failing here cannot be undone any more: the new file
+// is in place and is what every reader sees.
+void syncFolder(const Inspection &file)
+{
+    (void)::fsync(file.folder->get());
+    pendingFolder().synced(file.folder->get());
+}
+
+} // namespace
+
+bool replaceFile(const std::string &path, const std::function<std::string(std::string_view)> &edit)
+{
+    const std::optional<Inspection> file = inspect(path);
+    if (!file)
+        return false;
+    std::string temporary;
+    if (!stage(*file, edit(file->oldBytes), temporary) || !install(*file, temporary))
+        return false;
+    syncFolder(*file);
+    return true;
+}
+
+struct PreparedReplacement::Staged
+{
+    Inspection file;
+    std::string temporary; // empty once it is put in place
+    std::unique_ptr<Descriptor> out;
+
+    ~Staged()
+    {
+        if (!temporary.empty())
+            ::unlinkat(file.folder->get(), temporary.c_str(), 0);
+    }
+};
+
+PreparedReplacement::PreparedReplacement(std::string path,
+                                         std::function<std::string(std::string_view)> edit)
+    : m_path(std::move(path))
+    , m_edit(std::move(edit))
+{
+    std::optional<Inspection> file = inspect(m_path);
+    if (!file)
+        return; // refused now; commit tries again and reports it
+    auto staged = std::make_unique<Staged>();
+    staged->out = stage(*file, m_edit(file->oldBytes), staged->temporary);
+    if (!staged->out)
+        return;
+    staged->file = std::move(*file);
+    m_staged = std::move(staged);
+    // The rename of the prepared write before, if its folder is still to reach the disk: it was
+    // left for this moment (see commit).
+    pendingFolder().sync();
+}
+
+PreparedReplacement::~PreparedReplacement() = default;
+
+PreparedReplacement::PreparedReplacement(PreparedReplacement &&) noexcept = default;
+
+bool PreparedReplacement::commit()
+{
+    std::unique_ptr<Staged> staged = std::move(m_staged);
+    const std::optional<Inspection> now = inspect(m_path);
+    if (!now)
+        return false; // the staged file goes with `staged`
+    if (staged && sameFile(staged->file, *now)) {
+        const std::string temporary = std::exchange(staged->temporary, std::string());
+        if (!install(staged->file, temporary))
+            return false;
+        // The folder's fsync would keep the caller waiting as long as the file's did: it is
+        // left to the next prepared write's preparation, any other write to the folder, or the
+        // end of the program, whichever comes first. Until then a crash leaves the old file or
+        // the new one, whole, as always.
+        pendingFolder().leave(staged->file.folder->get());
+        return true;
+    }
+    // Changed since it was prepared (by another program, or its permissions), or not prepared:
+    // the whole write, now, on the file as it is.
+    std::string temporary;
+    if (!stage(*now, m_edit(now->oldBytes), temporary) || !install(*now, temporary))
+        return false;
+    syncFolder(*now);
     return true;
 }
 
