@@ -74,28 +74,30 @@ std::optional<std::string> finalTarget(std::string path)
     return std::nullopt;
 }
 
-bool readAll(int fd, std::string &bytes)
+// `st` is the open file's status, taken by the caller.
+bool readAll(int fd, const struct stat &st, std::string &bytes)
 {
-    struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+    if (!S_ISREG(st.st_mode))
         return false;
-    // Read straight into the text; one byte more than the size shows the end in one call, and
-    // a file that grows meanwhile is read on until its end.
+    // Read straight into the text; one byte more than the size shows the end in one call (a
+    // regular file gives less than asked only at its end), and a file that grows meanwhile is
+    // read on until its end.
     std::size_t used = 0;
     bytes.resize(static_cast<std::size_t>(st.st_size) + 1);
     for (;;) {
         if (used == bytes.size())
             bytes.resize(bytes.size() * 2);
-        const ssize_t got = ::read(fd, bytes.data() + used, bytes.size() - used);
+        const std::size_t asked = bytes.size() - used;
+        const ssize_t got = ::read(fd, bytes.data() + used, asked);
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0)
             return false;
-        if (got == 0) {
+        used += static_cast<std::size_t>(got);
+        if (got == 0 || static_cast<std::size_t>(got) < asked) {
             bytes.resize(used);
             return true;
         }
-        used += static_cast<std::size_t>(got);
     }
 }
 
@@ -118,7 +120,8 @@ bool hasNoWriteBit(const struct stat &st)
 }
 
 // The process's umask, read without changing it (umask() would, for a moment, for all threads).
-mode_t currentUmask()
+// The program never changes it, so it is read once.
+mode_t readUmask()
 {
     mode_t mask = 022;
     if (FILE *status = std::fopen("/proc/self/status", "re")) {
@@ -135,6 +138,25 @@ mode_t currentUmask()
     return mask;
 }
 
+mode_t currentUmask()
+{
+    static const mode_t mask = readUmask();
+    return mask;
+}
+
+// The process's effective user and group, which it never changes either.
+uid_t effectiveUser()
+{
+    static const uid_t user = ::geteuid();
+    return user;
+}
+
+gid_t effectiveGroup()
+{
+    static const gid_t group = ::getegid();
+    return group;
+}
+
 std::string temporaryName(const std::string &fileName)
 {
     static constexpr std::string_view alphabet
@@ -149,40 +171,54 @@ std::string temporaryName(const std::string &fileName)
 
 // A writer holds an exclusive lock on its temporary file until the rename, and the kernel drops
 // the lock when the writer dies; so a temporary file that can be locked belongs to no one.
-void removeStaleTemporaries(int folder, const std::string &fileName)
+void removeIfStale(int folder, const char *name)
 {
-    const int listFd = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (listFd < 0)
+    Descriptor stale(::openat(folder, name, O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
+    if (stale.get() < 0 || ::flock(stale.get(), LOCK_EX | LOCK_NB) != 0)
         return;
-    DIR *listing = ::fdopendir(listFd);
-    if (!listing) {
-        ::close(listFd);
-        return;
+    struct stat opened, named;
+    if (::fstat(stale.get(), &opened) == 0 && S_ISREG(opened.st_mode)
+        && ::fstatat(folder, name, &named, AT_SYMLINK_NOFOLLOW) == 0
+        && opened.st_ino == named.st_ino && opened.st_dev == named.st_dev) {
+        ::unlinkat(folder, name, 0);
     }
-    while (const dirent *entry = ::readdir(listing)) {
-        if (!isTemporaryName(entry->d_name, fileName))
-            continue;
-        Descriptor stale(
-            ::openat(folder, entry->d_name, O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
-        if (stale.get() < 0 || ::flock(stale.get(), LOCK_EX | LOCK_NB) != 0)
-            continue;
-        struct stat opened, named;
-        if (::fstat(stale.get(), &opened) == 0 && S_ISREG(opened.st_mode)
-            && ::fstatat(folder, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0
-            && opened.st_ino == named.st_ino && opened.st_dev == named.st_dev) {
-            ::unlinkat(folder, entry->d_name, 0);
-        }
-    }
-    ::closedir(listing);
 }
 
-// Creates and locks a fresh temporary file beside the settings file. -1 on failure.
-int createTemporary(int folder, const std::string &fileName, std::string &name)
+// The folder is listed through its own descriptor, from the start (the descriptor's position
+// matters to nothing else).
+void removeStaleTemporaries(int folder, const std::string &fileName)
+{
+    if (::lseek(folder, 0, SEEK_SET) != 0)
+        return;
+    alignas(dirent64) char listing[16384];
+    for (;;) {
+        const ssize_t got = ::getdents64(folder, listing, sizeof listing);
+        if (got <= 0)
+            break;
+        for (ssize_t at = 0; at < got;) {
+            const auto *entry = reinterpret_cast<const dirent64 *>(listing + at);
+            at += entry->d_reclen;
+            if (isTemporaryName(entry->d_name, fileName))
+                removeIfStale(folder, entry->d_name);
+        }
+    }
+}
+
+// Whether a file created with `mode` gets exactly that mode: the umask takes none of its bits,
+// and it has no set-user-ID, set-group-ID or sticky bit.
+bool createdWith(mode_t mode)
+{
+    return (mode & ~static_cast<mode_t>(0777)) == 0 && (mode & ~currentUmask()) == mode;
+}
+
+// Creates and locks a fresh temporary file beside the settings file, with the permission bits
+// `mode` as far as the umask lets them through. -1 on failure.
+int createTemporary(int folder, const std::string &fileName, mode_t mode, std::string &name)
 {
     for (int attempt = 0; attempt < 100; ++attempt) {
         name = temporaryName(fileName);
         const int fd = ::openat(folder, name.c_str(),
-                                O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+                                O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode & 0777);
         if (fd < 0 && errno == EEXIST)
             continue;
         if (fd < 0)
@@ -217,7 +253,8 @@ std::optional<std::string> readRegularFile(const std::string &path)
 {
     Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     std::string bytes;
-    if (fd.get() < 0 || !readAll(fd.get(), bytes))
+    struct stat st;
+    if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0 || !readAll(fd.get(), st, bytes))
         return std::nullopt;
     return bytes;
 }
@@ -259,7 +296,7 @@ std::optional<Inspection> inspect(const std::string &path)
         struct stat st;
         if (::fstat(old.get(), &st) != 0 || !S_ISREG(st.st_mode) || hasNoWriteBit(st)
             || ::faccessat(folder, found.fileName.c_str(), W_OK, AT_EACCESS) != 0
-            || !readAll(old.get(), found.oldBytes))
+            || !readAll(old.get(), st, found.oldBytes))
             return std::nullopt;
         found.oldStat = st;
         found.mode = st.st_mode & 07777;
@@ -289,15 +326,19 @@ std::unique_ptr<Descriptor> stage(const Inspection &file, std::string_view newBy
 {
     const int folder = file.folder->get();
     removeStaleTemporaries(folder, file.fileName);
-    auto out = std::make_unique<Descriptor>(createTemporary(folder, file.fileName, temporary));
+    auto out = std::make_unique<Descriptor>(
+        createTemporary(folder, file.fileName, file.mode, temporary));
     if (out->get() < 0)
         return nullptr;
     // Owner first: changing it clears set-user-ID bits that fchmod then restores. Only root may
     // give the file back to its owner; anyone else becomes its owner, as with any rewrite.
     const std::optional<struct stat> &old = file.oldStat;
-    if (old && (old->st_uid != ::geteuid() || old->st_gid != ::getegid()))
+    const bool chown = old && (old->st_uid != effectiveUser() || old->st_gid != effectiveGroup());
+    if (chown)
         (void)::fchown(out->get(), old->st_uid, old->st_gid);
-    if (::fchmod(out->get(), file.mode) != 0 || !writeAll(out->get(), newBytes)
+    // Created with the bits already, unless the umask or a change of owner took some.
+    const bool modeSet = !chown && createdWith(file.mode);
+    if ((!modeSet && ::fchmod(out->get(), file.mode) != 0) || !writeAll(out->get(), newBytes)
         || ::fsync(out->get()) != 0) {
         ::unlinkat(folder, temporary.c_str(), 0);
         return nullptr;

@@ -48,6 +48,7 @@ int main(int argc, char **argv)
     QWidget display;
     display.setWindowTitle(QString::fromUtf8("サブリミナル実行中"));
     auto *statusLine = new QLabel(&display);
+    statusLine->move(16, 24);
 #ifdef FLOOR_FONTS
     QFont gothic(QString::fromUtf8("ＭＳ Ｐゴシック"));
     gothic.setPixelSize(12);
