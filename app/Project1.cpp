@@ -13,7 +13,7 @@
 
 int main(int, char **argv)
 {
-    try {
+    return Application.RunEntryPoint([argv] {
         installFontSubstitutions(); // before any window is built
         Application.Initialize(argv[0]); // Qt, with its Japanese texts for its own dialogs
         QApplication::setWindowIcon(QIcon(
@@ -23,11 +23,5 @@ int main(int, char **argv)
         Application.CreateForm(Form2);
         Application.CreateForm(Form3);
         Application.Run();
-    } catch (const Exception &error) {
-        Application.ShowException(error);
-    } catch (...) {
-        Application.ShowException(Exception(std::string()));
-    }
-    Application.Shutdown();
-    return 0;
+    });
 }

@@ -111,6 +111,30 @@ void TApplication::ShowException(const Exception &error)
     ErrorBox::show(QString::fromStdString(text::cp932ToUtf8(m_title)), error.Message());
 }
 
+int TApplication::RunEntryPoint(const std::function<void()> &startUpAndRun) noexcept
+{
+    try {
+        startUpAndRun();
+    } catch (const Exception &error) {
+        showEscaped(error);
+    } catch (...) {
+        showEscaped(Exception(std::string()));
+    }
+    Shutdown();
+    return 0;
+}
+
+void TApplication::showEscaped(const Exception &error) noexcept
+{
+    try {
+        if (!QCoreApplication::instance())
+            Initialize(); // failed before Qt was up: the box needs it
+        ShowException(error);
+    } catch (...) {
+        // Nothing is left to show it with; the program still ends as it should.
+    }
+}
+
 void TApplication::Dispatch(const std::function<void()> &handler) noexcept
 {
     try {

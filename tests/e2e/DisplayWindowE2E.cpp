@@ -2,7 +2,8 @@
 // tick's blank and word must reach the screen, as seen by another process taking screenshots
 // while this program's only thread is blocked in the tick; and a fast tick's word stays on the
 // screen for one or two refreshes of it, however slow the disk (run with --slow-disk under the
-// fsync-delaying library, which makes every fsync take 50 ms).
+// fsync-delaying library, which makes every fsync take 50 ms); and uncovering the window shows
+// the window's own content, without the word.
 #include "TempFolder.h"
 
 #include "engine/Tick.h"
@@ -106,6 +107,7 @@ int watch(int argc, char **argv)
         }
         first = false;
         last = now;
+        ::usleep(1000); // leaves the processor to the program watched
     }
     std::printf("gap %.2f\n", longestGap);
     return 0;
@@ -188,7 +190,7 @@ int main(int argc, char **argv)
     timer.setInterval(600);
     QObject::connect(&timer, &QTimer::timeout, [&] {
         FastTick(*window, modes);
-        if (++ticks == 6) {
+        if (++ticks == 8) {
             timer.stop();
             loop.quit();
         }
@@ -212,7 +214,7 @@ int main(int argc, char **argv)
         std::printf(" %.2f", flash);
     std::printf("\n");
     std::sort(flashes.begin(), flashes.end());
-    check(flashes.size() >= 4, "every fast tick's word is seen to flash");
+    check(flashes.size() >= 6, "every fast tick's word is seen to flash");
     check(!flashes.empty() && flashes.front() + gap >= refresh,
           "each word stays at least one refresh");
     check(!flashes.empty() && flashes[flashes.size() / 2] <= 2 * refresh,
@@ -222,6 +224,22 @@ int main(int argc, char **argv)
             = reinterpret_cast<long (*)()>(::dlsym(RTLD_DEFAULT, "mirufezaSlowFsyncCalls"));
         check(calls && calls() >= 10, "the disk was slow: every fsync waited");
     }
+
+    // Covered by another window and uncovered again, the window shows its own content there:
+    // the word drawn over it is gone.
+    check(redOnScreen(folder, wordArea) > 20, "the last fast tick's word is on the screen");
+    QWidget cover;
+    cover.setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    cover.setStyleSheet("background: blue");
+    cover.setGeometry(QRect(client.topLeft(), QSize(200, 40)));
+    cover.show();
+    cover.raise();
+    QTest::qWait(400);
+    check(redOnScreen(folder, wordArea) == 0 && cover.geometry().contains(wordArea),
+          "another window covers the word");
+    cover.hide();
+    QTest::qWait(400);
+    check(redOnScreen(folder, client) == 0, "uncovered, the window shows no word");
 
     window->SetColor(0xFFFFFE);
     QTest::qWait(200);

@@ -323,7 +323,9 @@ TEST_F(Unit3Test, TheFastTickShowsTheBlankDuringItsPauseAndTheWordAfterIt)
         NoneChecked modes; // keeps the font size
         std::vector<std::uint32_t> pauses;
         std::vector<int> redDuringPauses;
-        const TickServices services {Now, GetTickCount, [&](std::uint32_t ms) {
+        // A clock that stands still: the pause is the whole second, whatever the disk takes.
+        const TickServices services {Now, [] { return 0u; },
+                                     [&](std::uint32_t ms) {
                                          pauses.push_back(ms);
                                          redDuringPauses.push_back(redIn(client));
                                      }};
