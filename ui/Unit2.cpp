@@ -1,5 +1,6 @@
 #include "ui/Unit2.h"
 
+#include "platform/Accessibility.h"
 #include "platform/InvalidateRect.h"
 #include "platform/TextCodec.h"
 #include "settings/Colour.h"
@@ -22,6 +23,10 @@ const std::string edit5 = text::cp932("　　　　　　　　　　　　　�
 const std::string button1 = text::cp932("背景色選択");
 const std::string button3 = text::cp932("文字色（上）");
 const std::string button4 = text::cp932("文字色（下）");
+// What a screen reader calls the word fields; on screen only the heading above names them.
+const std::string edit2Name = text::cp932("表示文字 1");
+const std::string edit3Name = text::cp932("表示文字 2");
+const std::string edit4Name = text::cp932("表示文字 3");
 } // namespace texts
 
 constexpr int wordMaxLength = 35; // bytes: 35 single-byte or 17 double-byte characters
@@ -45,14 +50,17 @@ TForm2::TForm2(QWidget *parent)
     Edit2 = new TEdit(this, "Edit2");
     Edit2->SetBounds(16, 40, 233, 20);
     Edit2->SetMaxLength(wordMaxLength);
+    Edit2->setAccessibleName(accessibleCaption(texts::edit2Name));
 
     Edit3 = new TEdit(this, "Edit3");
     Edit3->SetBounds(16, 64, 233, 20);
     Edit3->SetMaxLength(wordMaxLength);
+    Edit3->setAccessibleName(accessibleCaption(texts::edit3Name));
 
     Edit4 = new TEdit(this, "Edit4");
     Edit4->SetBounds(16, 88, 233, 20);
     Edit4->SetMaxLength(wordMaxLength);
+    Edit4->setAccessibleName(accessibleCaption(texts::edit4Name));
 
     Button2 = new TButton(this, "Button2");
     Button2->SetCaption(texts::button2);
