@@ -49,7 +49,8 @@ def tab_round(window, xwindow, stops):
     seen = []
     for _ in range(len(stops) + len(stops) // 2 + 1):
         x11.run("xdotool", "key", "Tab")
-        seen.append(at.wait_for(lambda: at.focused(window), 2))
+        previous = seen[-1] if seen else None
+        seen.append(at.wait_for(lambda: at.focused(window) != previous and at.focused(window), 2))
     in_order = all(a in stops and b == stops[(stops.index(a) + 1) % len(stops)] for a, b in zip(seen, seen[1:]))
     check(in_order and set(seen) == set(stops), f"Tab goes round {stops}: {seen}")
 
