@@ -136,16 +136,22 @@ TEST_F(Unit2Test, TypingStopsAt35Bytes)
     EXPECT_EQ(read("moji", "2").size(), 34u); // 17 double-byte characters
 }
 
-TEST_F(Unit2Test, LongWordsAndUndecodableBytesAreStoredBackWhole)
+TEST_F(Unit2Test, LongWordsAndUndecodableBytesAreStoredBackWholeAndAWordEndsAtANul)
 {
     const std::string longWord = text::cp932("とても長い言葉はこの欄の三十五バイトを超えています");
     const std::string undecodable = "ok\xff\x81\x20x";
+    const std::string withNul("ab\0cd", 5); // a file edited by hand
     ASSERT_GT(longWord.size(), 35u);
-    start("[moji]\r\n1=" + longWord + "\r\n2=" + undecodable + "\r\n3=three\r\n");
+    start("[moji]\r\n1=" + longWord + "\r\n2=" + undecodable + "\r\n3=" + withNul + "\r\n");
     EXPECT_EQ(Form2->Edit2->Text(), longWord);
+    EXPECT_EQ(Form2->Edit4->Text(), "ab"); // a field's text ends at its first NUL
+    ModalCloser closer;
     click("Button2");
+    EXPECT_TRUE(closer.boxes.empty());
     EXPECT_EQ(read("moji", "1"), longWord);
     EXPECT_EQ(read("moji", "2"), undecodable);
+    EXPECT_EQ(read("moji", "3"), "ab");
+    EXPECT_EQ(read("jun", "1"), "3");
 }
 
 TEST_F(Unit2Test, AFailedSettingsDoneShowsThePathAndKeepsTheWindowOpen)
