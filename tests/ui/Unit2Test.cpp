@@ -171,6 +171,37 @@ TEST_F(Unit2Test, AFailedSettingsDoneShowsThePathAndKeepsTheWindowOpen)
     EXPECT_EQ(folder.read("s/ss.dat"), before);
 }
 
+TEST_F(Unit2Test, ASettingsDoneFailingAtItsSecondOrThirdWriteKeepsTheEarlierOnes)
+{
+    // A text the program sets may hold a line break, which the settings file refuses to store.
+    const struct
+    {
+        const char *field;
+        std::vector<std::string> stored; // word slots 1 to 3 afterwards
+    } cases[] = {
+        {"Edit3", {"new", "two", "three"}},
+        {"Edit4", {"new", "new", "three"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.field);
+        start(words);
+        Form2->Show();
+        for (TEdit *edit : {Form2->Edit2, Form2->Edit3, Form2->Edit4})
+            edit->SetText(edit->objectName() == c.field ? "a\nb" : "new");
+        ModalCloser closer;
+        click("Button2");
+        ASSERT_EQ(closer.boxes.size(), 1u);
+        EXPECT_TRUE(closer.boxes[0].text.startsWith(QString::fromStdString(folder.settingsFile())
+                                                    + qt(" に書き込めません")))
+            << closer.boxes[0].text.toStdString();
+        EXPECT_TRUE(Form2->isVisible());
+        EXPECT_EQ((std::vector {read("moji", "1"), read("moji", "2"), read("moji", "3")}),
+                  c.stored);
+        EXPECT_EQ(read("jun", "1"), "2"); // never reached
+        Application.DestroyForms();
+    }
+}
+
 TEST_F(Unit2Test, TheCloseBoxStoresNothingAndKeepsWhatWasTyped)
 {
     start(words);
