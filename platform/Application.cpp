@@ -1,5 +1,6 @@
 #include "platform/Application.h"
 
+#include "platform/Accessibility.h"
 #include "platform/ErrorBox.h"
 #include "platform/GuardedApplication.h"
 #include "platform/TextCodec.h"
@@ -71,7 +72,8 @@ void TApplication::Initialize(const char *programPath)
         static char *argv[] = {const_cast<char *>(programPath), nullptr};
         m_qt = std::make_unique<GuardedApplication>(argc, argv);
     }
-    QGuiApplication::setDesktopFileName(QStringLiteral("mirufeza"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("io.github.mirufeza.Mirufeza"));
+    installAccessibility();
     installQtTranslations();
 }
 

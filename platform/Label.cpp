@@ -4,6 +4,7 @@
 #include "platform/Graphics.h"
 #include "platform/TextCodec.h"
 
+#include <QAccessible>
 #include <QFontMetrics>
 #include <QPainter>
 
@@ -27,6 +28,11 @@ void TLabel::SetCaption(const std::string &caption)
     // new one by the label itself.
     adjust();
     update();
+    // A screen reader follows the text (the status line changes every tick).
+    if (QAccessible::isActive()) {
+        QAccessibleEvent event(this, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&event);
+    }
 }
 
 void TLabel::SetParentFont(bool parentFont)

@@ -12,6 +12,9 @@ TEST_PACKAGES=(
     clang libclang-rt-14-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth openbox xdotool x11-apps x11-utils x11-xserver-utils imagemagick
+    appstream desktop-file-utils
+    at-spi2-core python3-pyatspi dbus-daemon
+    weston
 )
 
 say() { printf '==> %s\n' "$*"; }

@@ -1,5 +1,6 @@
 #include "ui/Unit2.h"
 
+#include "platform/Accessibility.h"
 #include "platform/InvalidateRect.h"
 #include "platform/TextCodec.h"
 #include "settings/Colour.h"
@@ -23,6 +24,10 @@ struct Texts
     std::string button1 = text::cp932("背景色選択");
     std::string button3 = text::cp932("文字色（上）");
     std::string button4 = text::cp932("文字色（下）");
+    // What a screen reader calls the word fields; on screen only the heading above names them.
+    std::string edit2Name = text::cp932("表示文字 1");
+    std::string edit3Name = text::cp932("表示文字 2");
+    std::string edit4Name = text::cp932("表示文字 3");
 };
 
 // Built on first use, when Qt and the text conversion are ready: nothing of the window runs
@@ -54,14 +59,17 @@ TForm2::TForm2(QWidget *parent)
     Edit2 = new TEdit(this, "Edit2");
     Edit2->SetBounds(16, 40, 233, 20);
     Edit2->SetMaxLength(wordMaxLength);
+    Edit2->setAccessibleName(accessibleCaption(texts().edit2Name));
 
     Edit3 = new TEdit(this, "Edit3");
     Edit3->SetBounds(16, 64, 233, 20);
     Edit3->SetMaxLength(wordMaxLength);
+    Edit3->setAccessibleName(accessibleCaption(texts().edit3Name));
 
     Edit4 = new TEdit(this, "Edit4");
     Edit4->SetBounds(16, 88, 233, 20);
     Edit4->SetMaxLength(wordMaxLength);
+    Edit4->setAccessibleName(accessibleCaption(texts().edit4Name));
 
     Button2 = new TButton(this, "Button2");
     Button2->SetCaption(texts().button2);
