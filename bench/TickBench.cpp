@@ -2,7 +2,7 @@
 // plainest durable write; and how long a fast tick's word stays before the next tick's blank
 // covers it, beyond the one refresh it is held on purpose. The pauses a tick takes on purpose are
 // left out. The slow disk comes from the fsync-delaying library of the tests:
-//   LD_PRELOAD=build/test/tests/e2e/libslow_fsync.so build/test/bench/tick_bench
+//   LD_PRELOAD=build/bench/bench/libslow_fsync.so build/bench/bench/tick_bench
 // Without it the rows with a delay are skipped.
 #include "engine/Tick.h"
 #include "settings/SettingsPath.h"
