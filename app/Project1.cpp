@@ -3,6 +3,7 @@
 #include "platform/Application.h"
 #include "platform/FontSubstitution.h"
 #include "platform/TextCodec.h"
+#include "settings/AtomicFile.h"
 #include "ui/Unit1.h"
 #include "ui/Unit2.h"
 #include "ui/Unit3.h"
@@ -13,7 +14,7 @@
 
 int main(int, char **argv)
 {
-    return Application.RunEntryPoint([argv] {
+    const int exitCode = Application.RunEntryPoint([argv] {
         installFontSubstitutions(); // before any window is built
         Application.Initialize(argv[0]); // Qt, with its Japanese texts for its own dialogs
         QApplication::setWindowIcon(QIcon(
@@ -24,4 +25,8 @@ int main(int, char **argv)
         Application.CreateForm(Form3);
         Application.Run();
     });
+    // The position the last fast tick stored waits for its folder to reach the disk; it does so
+    // here, before the program ends, rather than after the word of that tick.
+    settings::syncCommittedReplacements();
+    return exitCode;
 }

@@ -363,7 +363,6 @@ public:
     PendingFolder() = default;
     PendingFolder(const PendingFolder &) = delete;
     PendingFolder &operator=(const PendingFolder &) = delete;
-    ~PendingFolder() { sync(); } // at the end of the program at the latest
 
     void leave(int folder)
     {
@@ -393,6 +392,7 @@ private:
     int m_fd = -1;
 };
 
+// Nothing to do when the program ends: the entry point syncs it before it returns.
 PendingFolder &pendingFolder()
 {
     static PendingFolder pending;
@@ -408,6 +408,11 @@ void syncFolder(const Inspection &file)
 }
 
 } // namespace
+
+void syncCommittedReplacements()
+{
+    pendingFolder().sync();
+}
 
 bool replaceFile(const std::string &path, const std::function<std::string(std::string_view)> &edit)
 {
@@ -469,8 +474,8 @@ bool PreparedReplacement::commit()
             return false;
         // The folder's fsync would keep the caller waiting as long as the file's did: it is
         // left to the next prepared write's preparation, any other write to the folder, or the
-        // end of the program, whichever comes first. Until then a crash leaves the old file or
-        // the new one, whole, as always.
+        // program's way out (syncCommittedReplacements), whichever comes first. Until then a crash
+        // leaves the old file or the new one, whole, as always.
         pendingFolder().leave(staged->file.folder->get());
         return true;
     }

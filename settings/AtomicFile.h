@@ -30,8 +30,8 @@ bool replaceFile(const std::string &path, const std::function<std::string(std::s
 // renames. If the file changed meanwhile, or could not be prepared, commit() makes the whole
 // replacement there and then from the file as it is, with the same rules and refusals as
 // replaceFile. The folder of a committed rename reaches the disk at the next preparation or
-// write in it, or when the program ends: a crash before then leaves the old file or the new one,
-// whole. A replacement never committed leaves no trace.
+// write in it, or at syncCommittedReplacements(): a crash before then leaves the old file or the
+// new one, whole. A replacement never committed leaves no trace.
 class PreparedReplacement
 {
 public:
@@ -49,6 +49,10 @@ private:
     std::function<std::string(std::string_view)> m_edit;
     std::unique_ptr<Staged> m_staged;
 };
+
+// Makes the folder of the last committed rename reach the disk now, if it has not yet. The entry
+// point calls it on the program's way out.
+void syncCommittedReplacements();
 
 // Whether a name is one of our temporary files for `fileName`: ".<fileName>." followed by six
 // letters or digits. One is left behind only by a process that died while writing. It is
