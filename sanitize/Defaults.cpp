@@ -1,0 +1,22 @@
+// Options of the address, leak and undefined-behaviour checkers, built into every program of a
+// sanitized build so that they hold wherever it runs: under CTest, in test discovery, and for the
+// real program that the end-to-end tests and scripts start. The environment (ASAN_OPTIONS, ...)
+// still overrides them.
+//
+// The leak checker needs no suppressions: Qt, fontconfig and the X libraries keep what they hold
+// for the life of the process reachable, so a leak it reports is ours.
+extern "C" {
+
+const char *__asan_default_options()
+{
+    // Stop at the first error, with the non-zero exit status every test runner sees. (Strict
+    // string checks stay off: system libraries hand strndup buffers without a terminating zero,
+    // which strndup allows.)
+    return "halt_on_error=1:detect_leaks=1:check_initialization_order=1";
+}
+
+const char *__ubsan_default_options()
+{
+    return "halt_on_error=1:print_stacktrace=1";
+}
+}
