@@ -2,9 +2,6 @@
 // sanitized build so that they hold wherever it runs: under CTest, in test discovery, and for the
 // real program that the end-to-end tests and scripts start. The environment (ASAN_OPTIONS, ...)
 // still overrides them.
-//
-// The leak checker needs no suppressions: Qt, fontconfig and the X libraries keep what they hold
-// for the life of the process reachable, so a leak it reports is ours.
 extern "C" {
 
 const char *__asan_default_options()
@@ -18,5 +15,14 @@ const char *__asan_default_options()
 const char *__ubsan_default_options()
 {
     return "halt_on_error=1:print_stacktrace=1";
+}
+
+// Leaks inside the system's libraries, which are not built with the checker: only such libraries
+// are named here, never our own code. fontconfig's font patterns, which Qt's font database keeps
+// for the life of the process, show as leaked when the process ends without taking Qt down (a
+// fuzzer's application object lives until exit).
+const char *__lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n";
 }
 }
