@@ -138,6 +138,9 @@ class Worker:
         inside = bool(left)
         counts["kills"] += 1
         counts["inside a write"] += inside
+        if counts["kills"] % 50 == 0:
+            print(f"worker: {counts['kills']} kills, {counts['inside a write']} inside a write, "
+                  f"{counts['failures']} failures", flush=True)
         per_scenario[scenario][0] += 1
         per_scenario[scenario][1] += inside
         try:
