@@ -20,9 +20,11 @@ const char *__ubsan_default_options()
 // Leaks inside the system's libraries, which are not built with the checker: only such libraries
 // are named here, never our own code. fontconfig's font patterns, which Qt's font database keeps
 // for the life of the process, show as leaked when the process ends without taking Qt down (a
-// fuzzer's application object lives until exit).
+// fuzzer's application object lives until exit). libdbus keeps a buffer of its connection to a
+// session bus, where the desktop has one (Qt's accessibility and theme look for it on xcb).
 const char *__lsan_default_suppressions()
 {
-    return "leak:libfontconfig.so\n";
+    return "leak:libfontconfig.so\n"
+           "leak:libdbus-1.so\n";
 }
 }
