@@ -1,4 +1,5 @@
 // The entry point: start-up in its fixed order, the event loop, and the last error handler.
+#include "icons/MirufezaIcon.h"
 #include "platform/Application.h"
 #include "platform/FontSubstitution.h"
 #include "platform/TextCodec.h"
@@ -7,23 +8,20 @@
 #include "ui/Unit3.h"
 
 #include <QIcon>
+#include <QImage>
+#include <QPixmap>
 
 int main(int, char **argv)
 {
-    try {
+    return Application.RunEntryPoint([argv] {
         installFontSubstitutions(); // before any window is built
         Application.Initialize(argv[0]); // Qt, with its Japanese texts for its own dialogs
-        QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/mirufeza.png")));
+        QApplication::setWindowIcon(QIcon(
+            QPixmap::fromImage(QImage(iconPixels, iconSize, iconSize, QImage::Format_RGBA8888))));
         Application.SetTitle(text::cp932("ミルフェザ"));
         Application.CreateForm(Form1);
         Application.CreateForm(Form2);
         Application.CreateForm(Form3);
         Application.Run();
-    } catch (const Exception &error) {
-        Application.ShowException(error);
-    } catch (...) {
-        Application.ShowException(Exception(std::string()));
-    }
-    Application.Shutdown();
-    return 0;
+    });
 }

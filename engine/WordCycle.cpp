@@ -37,13 +37,23 @@ void RunWordCycle(TIniFile &settings, DisplayWindow &display, TickSpeed speed,
     // Both drawings go into the same rectangle, even if the window is resized during the pause.
     const TRect rect = display.ClientRect();
     display.DrawText(settings.ReadString("moji", "4", "0"), rect);
-    if (speed == TickSpeed::Fast)
-        services.sleep(1000); // the blank stays a full second before the word flashes
-    display.DrawText(settings.ReadString("moji", step->wordKey, "0"), rect);
-    if (speed == TickSpeed::Fast) {
-        // The fast word is covered by the next tick as soon as this one returns; a compositor
-        // shows it only if it stays on the surface for one refresh of the screen.
-        services.sleep(display.RefreshIntervalMs());
+    if (speed == TickSpeed::Slow) {
+        display.DrawText(settings.ReadString("moji", step->wordKey, "0"), rect);
+        settings.WriteString("jun", "1", step->next);
+        return;
     }
-    settings.WriteString("jun", "1", step->next);
+
+    // The blank stays a full second before the word flashes. The new position is known already:
+    // its write does its waiting for the disk now, inside the second, so that after the word
+    // only a rename stands between it and the next tick's blank, however slow the disk.
+    const std::uint32_t pauseStart = services.tickCount();
+    TIniFile::PreparedWrite position = settings.PrepareWriteString("jun", "1", step->next);
+    const std::uint32_t spent = services.tickCount() - pauseStart;
+    if (spent < 1000)
+        services.sleep(1000 - spent);
+    display.DrawText(settings.ReadString("moji", step->wordKey, "0"), rect);
+    // The fast word is covered by the next tick as soon as this one returns; a compositor shows
+    // it only if it stays on the surface for one refresh of the screen.
+    services.sleep(display.RefreshIntervalMs());
+    position.Commit(); // stored after the word, as in the slow tick; a failure raises here
 }

@@ -1,5 +1,6 @@
 #include "platform/Application.h"
 
+#include "platform/Accessibility.h"
 #include "platform/ErrorBox.h"
 #include "platform/GuardedApplication.h"
 #include "platform/TextCodec.h"
@@ -71,7 +72,8 @@ void TApplication::Initialize(const char *programPath)
         static char *argv[] = {const_cast<char *>(programPath), nullptr};
         m_qt = std::make_unique<GuardedApplication>(argc, argv);
     }
-    QGuiApplication::setDesktopFileName(QStringLiteral("mirufeza"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("io.github.mirufeza.Mirufeza"));
+    installAccessibility();
     installQtTranslations();
 }
 
@@ -109,6 +111,30 @@ void TApplication::Run()
 void TApplication::ShowException(const Exception &error)
 {
     ErrorBox::show(QString::fromStdString(text::cp932ToUtf8(m_title)), error.Message());
+}
+
+int TApplication::RunEntryPoint(const std::function<void()> &startUpAndRun) noexcept
+{
+    try {
+        startUpAndRun();
+    } catch (const Exception &error) {
+        showEscaped(error);
+    } catch (...) {
+        showEscaped(Exception(std::string()));
+    }
+    Shutdown();
+    return 0;
+}
+
+void TApplication::showEscaped(const Exception &error) noexcept
+{
+    try {
+        if (!QCoreApplication::instance())
+            Initialize(); // failed before Qt was up: the box needs it
+        ShowException(error);
+    } catch (...) {
+        // Nothing is left to show it with; the program still ends as it should.
+    }
 }
 
 void TApplication::Dispatch(const std::function<void()> &handler) noexcept

@@ -44,6 +44,11 @@ public:
 
     void ShowException(const Exception &error);
 
+    // The entry point's last error handler around start-up and the event loop: an error that
+    // escapes them is shown in the error box (one not of the program's family with no text),
+    // then the windows and Qt go. Returns the program's exit code, 0 in every case.
+    int RunEntryPoint(const std::function<void()> &startUpAndRun) noexcept;
+
     // Runs one of the program's handlers: an error escaping it is shown in the error box and the
     // program goes on. Every control and timer calls its handlers through this.
     void Dispatch(const std::function<void()> &handler) noexcept;
@@ -64,6 +69,7 @@ private:
     void adopt(TForm *form);
     void restoreHiddenForms();
     void runOnCreate(TForm &form) noexcept;
+    void showEscaped(const Exception &error) noexcept;
 
     std::unique_ptr<QApplication> m_qt;
     std::string m_title;

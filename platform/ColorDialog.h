@@ -6,7 +6,7 @@
 
 // The colour dialog: Qt's, modal to all the program's windows, in Japanese when Qt's translations
 // are loaded. Color starts black and is the colour last confirmed during the run; it is what the
-// dialog preselects. The custom colours of the dialog last for the run.
+// dialog preselects. The custom colours of the dialog last for the run and are kept in no file.
 class TColorDialog : public QObject
 {
     Q_OBJECT

@@ -98,7 +98,7 @@ TEdit::TEdit(TForm *form, const char *objectName)
 void TEdit::SetText(const std::string &bytes)
 {
     m_settingText = true;
-    m_bytes = bytes;
+    m_bytes = bytes.substr(0, bytes.find('\0')); // a field's text ends at its first NUL
     setText(QString::fromStdString(text::cp932ToUtf8(bytes)));
     m_settingText = false;
 }

@@ -7,7 +7,8 @@ class TForm;
 
 // A one-line text field on a form, in the form's font. Its text is code page 932 bytes: the field
 // hands back exactly what it was given until the user edits it (bytes that do not decode
-// included), and text the program sets is never cut. What the user types, pastes, drops or
+// included), and text the program sets is never cut but ends at its first NUL byte, as every
+// window text does. What the user types, pastes, drops or
 // commits through an input method is cut to MaxLength bytes of code page 932 (a double-byte
 // character counts two), stops at a line break, and is refused whole when it holds a character
 // code page 932 cannot.

@@ -28,6 +28,7 @@ void TFont::SetName(const std::string &name)
     if (name == m_name)
         return;
     m_name = name;
+    m_qfont.reset();
     changed();
 }
 
@@ -36,6 +37,7 @@ void TFont::SetHeight(int height)
     if (height == m_height)
         return;
     m_height = height;
+    m_qfont.reset();
     changed();
 }
 
@@ -54,6 +56,7 @@ void TFont::SetBold(bool bold)
     if (bold == m_bold)
         return;
     m_bold = bold;
+    m_qfont.reset();
     changed();
 }
 
@@ -73,13 +76,18 @@ void TFont::SetColor(TColor color)
     changed();
 }
 
-QFont TFont::toQFont() const
+const QFont &TFont::toQFont() const
 {
-    QFont font(QString::fromStdString(text::cp932ToUtf8(m_name)));
-    // A negative height is the character height, which is what Qt calls the pixel size.
-    font.setPixelSize(std::max(1, std::abs(m_height)));
-    font.setBold(m_bold);
-    return font;
+    // Kept until the face, the height or the style changes: copies share the face Qt resolved for
+    // the first one, so drawing and measuring in it again looks nothing up.
+    if (!m_qfont) {
+        QFont font(QString::fromStdString(text::cp932ToUtf8(m_name)));
+        // A negative height is the character height, which is what Qt calls the pixel size.
+        font.setPixelSize(std::max(1, std::abs(m_height)));
+        font.setBold(m_bold);
+        m_qfont = font;
+    }
+    return *m_qfont;
 }
 
 void TFont::changed()

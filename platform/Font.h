@@ -4,6 +4,7 @@
 
 #include <QFont>
 #include <functional>
+#include <optional>
 #include <string>
 
 constexpr int DEFAULT_CHARSET = 1;
@@ -37,7 +38,7 @@ public:
     void SetColor(TColor color);
 
     // The face as Qt draws it (the face name goes through the program's font substitutions).
-    QFont toQFont() const;
+    const QFont &toQFont() const;
 
     // Logical pixels per inch of the screen the sizes refer to.
     static int pixelsPerInch();
@@ -46,6 +47,7 @@ private:
     void changed();
 
     std::string m_name;
+    mutable std::optional<QFont> m_qfont; // toQFont(), until the face, height or style change
     int m_height = -12;
     bool m_bold = false;
     int m_charset = DEFAULT_CHARSET;

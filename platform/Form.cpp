@@ -24,6 +24,40 @@ TForm::TForm(QWidget *parent)
 
 TForm::~TForm() = default;
 
+namespace {
+
+// The part of the window that an expose event asks to be shown again. Qt keeps it in a protected
+// member; its accessor is deprecated in favour of paint events, which an expose of a widget's
+// window does not bring.
+struct ExposedRegion : QExposeEvent
+{
+    static const QRegion &of(const QExposeEvent &event)
+    {
+        return event.*(&ExposedRegion::m_region);
+    }
+};
+
+} // namespace
+
+// When the window system asks for a part of the window again (uncovered, back from off-screen),
+// Qt would show its copy of the surface, words drawn straight onto it included. The window paints
+// that part itself instead, as every other repaint does: its colour, and its labels over it.
+bool TForm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Expose && watched == windowHandle()
+        && windowHandle()->isExposed()) {
+        const QRegion exposed = ExposedRegion::of(*static_cast<QExposeEvent *>(event));
+        if (!exposed.isEmpty()) {
+            update(exposed); // painted before Qt shows the part again, as it handles the event
+            for (TLabel *label : findChildren<TLabel *>(Qt::FindDirectChildrenOnly)) {
+                if (exposed.intersects(label->geometry()))
+                    label->update(exposed.translated(-label->pos()));
+            }
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
 void TForm::SetCaption(const std::string &caption)
 {
     if (caption == m_caption)
@@ -139,6 +173,10 @@ bool TForm::event(QEvent *event)
 {
     const bool handled = QWidget::event(event);
     switch (event->type()) {
+    case QEvent::WinIdChange:
+        if (QWindow *handle = windowHandle())
+            handle->installEventFilter(this); // its expose events (see eventFilter)
+        break;
     case QEvent::Show:
     case QEvent::Move:
     case QEvent::Resize:

@@ -4,6 +4,8 @@
 #include "platform/Graphics.h"
 #include "platform/TextCodec.h"
 
+#include <QAccessible>
+#include <QEvent>
 #include <QFontMetrics>
 #include <QPainter>
 
@@ -16,6 +18,14 @@ TLabel::TLabel(TForm *form, const char *objectName)
     adjust();
 }
 
+bool TLabel::event(QEvent *event)
+{
+    // Sent before the window reaches the screen: a label takes its size when it is first shown.
+    if (event->type() == QEvent::Show && m_sizeStale)
+        measure();
+    return QWidget::event(event);
+}
+
 TLabel::~TLabel() = default;
 
 void TLabel::SetCaption(const std::string &caption)
@@ -23,10 +33,17 @@ void TLabel::SetCaption(const std::string &caption)
     if (caption == m_caption)
         return;
     m_caption = caption;
+    m_shown = QString::fromStdString(text::cp932ToUtf8(caption));
+    m_sizeStale = true;
     // The old rectangle is repainted by the form when the label shrinks or moves off it, the
     // new one by the label itself.
     adjust();
     update();
+    // A screen reader follows the text (the status line changes every tick).
+    if (QAccessible::isActive()) {
+        QAccessibleEvent event(this, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&event);
+    }
 }
 
 void TLabel::SetParentFont(bool parentFont)
@@ -37,13 +54,9 @@ void TLabel::SetParentFont(bool parentFont)
         m_ownFont.reset();
     } else {
         m_ownFont = std::make_unique<TFont>(*m_form->Font);
-        m_ownFont->OnChange = [this] {
-            adjust();
-            update();
-        };
+        m_ownFont->OnChange = [this] { fontChanged(); };
     }
-    adjust();
-    update();
+    fontChanged();
 }
 
 TFont *TLabel::Font() const
@@ -53,6 +66,8 @@ TFont *TLabel::Font() const
 
 void TLabel::SetAutoSize(bool autoSize)
 {
+    if (autoSize && !m_autoSize)
+        m_sizeStale = true;
     m_autoSize = autoSize;
     adjust();
 }
@@ -64,18 +79,36 @@ void TLabel::SetHint(const std::string &hint)
 
 void TLabel::parentFontChanged()
 {
+    fontChanged();
+}
+
+void TLabel::fontChanged()
+{
+    // A new colour or character set leaves the size as it is; only the face, its height and its
+    // style are measured again.
+    if (Font()->toQFont() != m_measuredFont)
+        m_sizeStale = true;
     adjust();
     update();
 }
 
 void TLabel::adjust()
 {
+    // A label of a hidden window is measured when it is shown: until then nothing of it is on
+    // screen, and its face need not be looked up at all.
+    if (m_sizeStale && isVisible())
+        measure();
+}
+
+void TLabel::measure()
+{
+    m_sizeStale = false;
     if (!m_autoSize)
         return;
-    const QFontMetrics metrics(Font()->toQFont());
-    const QString shown = m_caption.empty() ? QStringLiteral(" ")
-                                            : QString::fromStdString(text::cp932ToUtf8(m_caption));
-    resize(metrics.horizontalAdvance(shown), metrics.height());
+    m_measuredFont = Font()->toQFont();
+    const QFontMetrics metrics(m_measuredFont);
+    resize(metrics.horizontalAdvance(m_caption.empty() ? QStringLiteral(" ") : m_shown),
+           metrics.height());
 }
 
 void TLabel::paintEvent(QPaintEvent *)
@@ -84,6 +117,5 @@ void TLabel::paintEvent(QPaintEvent *)
     painter.fillRect(rect(), ColorToQColor(m_form->Color()));
     painter.setFont(Font()->toQFont());
     painter.setPen(ColorToQColor(Font()->Color()));
-    painter.drawText(rect(), Qt::AlignLeft | Qt::AlignTop | Qt::TextShowMnemonic,
-                     QString::fromStdString(text::cp932ToUtf8(m_caption)));
+    painter.drawText(rect(), Qt::AlignLeft | Qt::AlignTop | Qt::TextShowMnemonic, m_shown);
 }

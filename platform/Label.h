@@ -10,7 +10,8 @@ class TForm;
 
 // A line of text on a form. Its background is always the form's colour; with ParentFont on it
 // uses the form's font, otherwise a font of its own. With AutoSize on, its size follows the text
-// while its top-left corner stays put; an empty text takes the size of one blank.
+// while its top-left corner stays put; an empty text takes the size of one blank. The size is taken
+// when the label is shown, and again on every change of its text or face while it is.
 class TLabel : public QWidget
 {
     Q_OBJECT
@@ -37,13 +38,19 @@ public:
     void parentFontChanged();
 
 protected:
+    bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    void fontChanged();
     void adjust();
+    void measure();
 
     TForm *m_form;
     std::unique_ptr<TFont> m_ownFont;
     std::string m_caption;
+    QString m_shown; // the caption as Qt shows it
+    QFont m_measuredFont; // the face the size was last taken in
+    bool m_sizeStale = true; // the text or the face changed since the size was taken
     bool m_autoSize = true;
 };

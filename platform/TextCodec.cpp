@@ -7,7 +7,8 @@
 namespace text {
 namespace {
 
-// One conversion descriptor per call keeps the functions re-entrant; they run rarely.
+// A conversion descriptor, opened once per thread and direction: opening one looks the character
+// sets up afresh each time, which start-up would otherwise do for every text it shows.
 class Converter
 {
 public:
@@ -26,6 +27,7 @@ public:
     // advanced to it and the converted part appended to `out`.
     bool convert(std::string_view &in, std::string &out)
     {
+        iconv(m_cd, nullptr, nullptr, nullptr, nullptr); // a fresh start, whatever came before
         char buffer[1024];
         char *src = const_cast<char *>(in.data());
         size_t srcLeft = in.size();
@@ -49,11 +51,23 @@ private:
     iconv_t m_cd;
 };
 
+Converter &toUtf8()
+{
+    thread_local Converter converter("UTF-8", "CP932");
+    return converter;
+}
+
+Converter &toCp932()
+{
+    thread_local Converter converter("CP932", "UTF-8");
+    return converter;
+}
+
 } // namespace
 
 std::string cp932ToUtf8(std::string_view cp932)
 {
-    Converter converter("UTF-8", "CP932");
+    Converter &converter = toUtf8();
     std::string out;
     out.reserve(cp932.size() * 3 / 2);
     while (!converter.convert(cp932, out)) {
@@ -65,7 +79,7 @@ std::string cp932ToUtf8(std::string_view cp932)
 
 std::optional<std::string> utf8ToCp932(std::string_view utf8)
 {
-    Converter converter("CP932", "UTF-8");
+    Converter &converter = toCp932();
     std::string out;
     out.reserve(utf8.size());
     if (!converter.convert(utf8, out))
@@ -75,7 +89,7 @@ std::optional<std::string> utf8ToCp932(std::string_view utf8)
 
 bool decodesCleanly(std::string_view cp932)
 {
-    Converter converter("UTF-8", "CP932");
+    Converter &converter = toUtf8();
     std::string out;
     return converter.convert(cp932, out);
 }

@@ -7,9 +7,6 @@
 
 namespace {
 
-constexpr QChar ideographicSpace(0x3000);
-constexpr QChar ideographOne(0x4E00); // 一: as wide as the ideographic space in Japanese faces
-
 struct Prepared
 {
     QString text;
@@ -54,27 +51,76 @@ QTextOption options(QTextOption::WrapMode wrap)
     return option;
 }
 
-// Where word breaking starts a new line, as positions in the text. Qt never wraps a line inside
-// a run of whitespace: blanks at a line's end hang past the edge however many there are, so a
-// row of ideographic spaces wider than the width would stay on one line and only its first
-// line's worth would be filled. The classic call treats an ideographic space as a double-byte
-// character like any other and breaks between them. The breaks are therefore found on a copy in
-// which each ideographic space is 一, an ideograph just as wide in Japanese faces, on either
-// side of which Qt may break.
-QList<int> softBreaks(QString text, const QFont &font, qreal width)
+// Characters that code page 932 holds in one byte: ASCII, the half-width katakana, and the
+// stand-in for a byte that does not decode (or one of the few single bytes outside both).
+bool isSingleByte(QChar c)
 {
-    text.replace(ideographicSpace, ideographOne);
-    QTextLayout breaking(text, font);
-    breaking.setTextOption(options(QTextOption::WordWrap));
+    const char16_t u = c.unicode();
+    return u < 0x100 || (u >= 0xFF61 && u <= 0xFF9F) || u == 0xFFFD || (u >= 0xF8F0 && u <= 0xF8F3);
+}
+
+bool isBlank(QChar c)
+{
+    return c == u' ';
+}
+
+// Where a line may be broken, before position i: single-byte text only after a run of blanks,
+// double-byte text before or after any of its characters. Blanks never start a line: they stay
+// at the end of the line before, however far they reach.
+bool mayBreakBefore(const QString &text, qsizetype i)
+{
+    const QChar before = text.at(i - 1);
+    const QChar at = text.at(i);
+    if (isBlank(at) || before == QChar::LineSeparator || at == QChar::LineSeparator)
+        return false;
+    return isBlank(before) || !isSingleByte(before) || !isSingleByte(at);
+}
+
+// Where word breaking starts a new line, as positions in the text. Each line takes as much as
+// fits the width up to a place where it may break, blanks at its end not counted; a part that
+// cannot be broken and does not fit takes a line of its own and is clipped at the right edge.
+// Widths come from one unbroken layout of the text, so each character is shaped once.
+QList<int> softBreaks(const QString &text, const QFont &font, qreal width)
+{
+    QTextLayout measuring(text, font);
+    measuring.setTextOption(options(QTextOption::ManualWrap));
     QList<int> breaks;
-    breaking.beginLayout();
-    for (QTextLine line = breaking.createLine(); line.isValid(); line = breaking.createLine()) {
-        line.setLineWidth(width);
-        const int start = line.textStart();
-        if (start > 0 && text.at(start - 1) != QChar::LineSeparator)
-            breaks.append(start);
+    measuring.beginLayout();
+    for (QTextLine line = measuring.createLine(); line.isValid(); line = measuring.createLine())
+        line.setLineWidth(1e9); // one line for each line feed's paragraph
+    measuring.endLayout();
+
+    for (int l = 0; l < measuring.lineCount(); ++l) {
+        const QTextLine line = measuring.lineAt(l);
+        const int end = line.textStart() + line.textLength();
+        const auto x = [&line](int position) { return line.cursorToX(position); };
+        int start = line.textStart();
+        int fitting = -1; // the last place to break at whose line still fits
+        for (int i = start + 1; i <= end; ++i) {
+            const bool last = i == end || text.at(i) == QChar::LineSeparator;
+            if (!last && !mayBreakBefore(text, i))
+                continue;
+            int inked = i; // the line's extent up to here, blanks at its end not counted
+            while (inked > start && isBlank(text.at(inked - 1)))
+                --inked;
+            if (x(inked) - x(start) <= width) {
+                fitting = i;
+            } else if (fitting > start) {
+                breaks.append(fitting);
+                start = fitting;
+                fitting = -1;
+                i = start; // measure from the new line's start again
+                continue;
+            } else if (!last) {
+                breaks.append(i); // too wide and unbreakable: a line of its own
+                start = i;
+                fitting = -1;
+                continue;
+            }
+            if (last)
+                break;
+        }
     }
-    breaking.endLayout();
     return breaks;
 }
 

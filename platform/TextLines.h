@@ -10,9 +10,10 @@ class QPainter;
 
 // Text laid out in lines the way the classic text-drawing call does it: "&" marks the next
 // character for underlining and is dropped, "&&" stands for one "&"; a line feed starts a new
-// line; with word breaking, lines break between words at ASCII spaces and between Japanese
-// characters, ideographic spaces included, wherever a line would pass the given width. A single
-// word wider than that stays on its line. Every character cell, blanks included, belongs to its
+// line; with word breaking, a line that would pass the given width breaks there only: single-byte
+// text after its blanks (never at a hyphen or a slash), double-byte text between any two of its
+// characters, ideographic spaces included. A part that cannot be broken stays on a line of its
+// own, to be clipped at the right edge. Every character cell, blanks included, belongs to its
 // line's extent.
 class TextLines
 {

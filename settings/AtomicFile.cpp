@@ -5,10 +5,13 @@
 #include <cstdio>
 #include <dirent.h>
 #include <fcntl.h>
+#include <memory>
 #include <random>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <tuple>
 #include <unistd.h>
+#include <utility>
 
 namespace settings {
 namespace {
@@ -72,28 +75,30 @@ std::optional<std::string> finalTarget(std::string path)
     return std::nullopt;
 }
 
-bool readAll(int fd, std::string &bytes)
+// `st` is the open file's status, taken by the caller.
+bool readAll(int fd, const struct stat &st, std::string &bytes)
 {
-    struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+    if (!S_ISREG(st.st_mode))
         return false;
-    // Read straight into the text; one byte more than the size shows the end in one call, and
-    // a file that grows meanwhile is read on until its end.
+    // Read straight into the text; one byte more than the size shows the end in one call (a
+    // regular file gives less than asked only at its end), and a file that grows meanwhile is
+    // read on until its end.
     std::size_t used = 0;
     bytes.resize(static_cast<std::size_t>(st.st_size) + 1);
     for (;;) {
         if (used == bytes.size())
             bytes.resize(bytes.size() * 2);
-        const ssize_t got = ::read(fd, bytes.data() + used, bytes.size() - used);
+        const std::size_t asked = bytes.size() - used;
+        const ssize_t got = ::read(fd, bytes.data() + used, asked);
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0)
             return false;
-        if (got == 0) {
+        used += static_cast<std::size_t>(got);
+        if (got == 0 || static_cast<std::size_t>(got) < asked) {
             bytes.resize(used);
             return true;
         }
-        used += static_cast<std::size_t>(got);
     }
 }
 
@@ -116,7 +121,8 @@ bool hasNoWriteBit(const struct stat &st)
 }
 
 // The process's umask, read without changing it (umask() would, for a moment, for all threads).
-mode_t currentUmask()
+// The program never changes it, so it is read once.
+mode_t readUmask()
 {
     mode_t mask = 022;
     if (FILE *status = std::fopen("/proc/self/status", "re")) {
@@ -133,6 +139,25 @@ mode_t currentUmask()
     return mask;
 }
 
+mode_t currentUmask()
+{
+    static const mode_t mask = readUmask();
+    return mask;
+}
+
+// The process's effective user and group, which it never changes either.
+uid_t effectiveUser()
+{
+    static const uid_t user = ::geteuid();
+    return user;
+}
+
+gid_t effectiveGroup()
+{
+    static const gid_t group = ::getegid();
+    return group;
+}
+
 std::string temporaryName(const std::string &fileName)
 {
     static constexpr std::string_view alphabet
@@ -147,40 +172,54 @@ std::string temporaryName(const std::string &fileName)
 
 // A writer holds an exclusive lock on its temporary file until the rename, and the kernel drops
 // the lock when the writer dies; so a temporary file that can be locked belongs to no one.
-void removeStaleTemporaries(int folder, const std::string &fileName)
+void removeIfStale(int folder, const char *name)
 {
-    const int listFd = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (listFd < 0)
+    Descriptor stale(::openat(folder, name, O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
+    if (stale.get() < 0 || ::flock(stale.get(), LOCK_EX | LOCK_NB) != 0)
         return;
-    DIR *listing = ::fdopendir(listFd);
-    if (!listing) {
-        ::close(listFd);
-        return;
+    struct stat opened, named;
+    if (::fstat(stale.get(), &opened) == 0 && S_ISREG(opened.st_mode)
+        && ::fstatat(folder, name, &named, AT_SYMLINK_NOFOLLOW) == 0
+        && opened.st_ino == named.st_ino && opened.st_dev == named.st_dev) {
+        ::unlinkat(folder, name, 0);
     }
-    while (const dirent *entry = ::readdir(listing)) {
-        if (!isTemporaryName(entry->d_name, fileName))
-            continue;
-        Descriptor stale(
-            ::openat(folder, entry->d_name, O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
-        if (stale.get() < 0 || ::flock(stale.get(), LOCK_EX | LOCK_NB) != 0)
-            continue;
-        struct stat opened, named;
-        if (::fstat(stale.get(), &opened) == 0 && S_ISREG(opened.st_mode)
-            && ::fstatat(folder, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0
-            && opened.st_ino == named.st_ino && opened.st_dev == named.st_dev) {
-            ::unlinkat(folder, entry->d_name, 0);
-        }
-    }
-    ::closedir(listing);
 }
 
-// Creates and locks a fresh temporary file beside the settings file. -1 on failure.
-int createTemporary(int folder, const std::string &fileName, std::string &name)
+// The folder is listed through its own descriptor, from the start (the descriptor's position
+// matters to nothing else).
+void removeStaleTemporaries(int folder, const std::string &fileName)
+{
+    if (::lseek(folder, 0, SEEK_SET) != 0)
+        return;
+    alignas(dirent64) char listing[16384];
+    for (;;) {
+        const ssize_t got = ::getdents64(folder, listing, sizeof listing);
+        if (got <= 0)
+            break;
+        for (ssize_t at = 0; at < got;) {
+            const auto *entry = reinterpret_cast<const dirent64 *>(listing + at);
+            at += entry->d_reclen;
+            if (isTemporaryName(entry->d_name, fileName))
+                removeIfStale(folder, entry->d_name);
+        }
+    }
+}
+
+// Whether a file created with `mode` gets exactly that mode: the umask takes none of its bits,
+// and it has no set-user-ID, set-group-ID or sticky bit.
+bool createdWith(mode_t mode)
+{
+    return (mode & ~static_cast<mode_t>(0777)) == 0 && (mode & ~currentUmask()) == mode;
+}
+
+// Creates and locks a fresh temporary file beside the settings file, with the permission bits
+// `mode` as far as the umask lets them through. -1 on failure.
+int createTemporary(int folder, const std::string &fileName, mode_t mode, std::string &name)
 {
     for (int attempt = 0; attempt < 100; ++attempt) {
         name = temporaryName(fileName);
         const int fd = ::openat(folder, name.c_str(),
-                                O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+                                O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode & 0777);
         if (fd < 0 && errno == EEXIST)
             continue;
         if (fd < 0)
@@ -215,63 +254,233 @@ std::optional<std::string> readRegularFile(const std::string &path)
 {
     Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     std::string bytes;
-    if (fd.get() < 0 || !readAll(fd.get(), bytes))
+    struct stat st;
+    if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0 || !readAll(fd.get(), st, bytes))
         return std::nullopt;
     return bytes;
 }
 
-bool replaceFile(const std::string &path, const std::function<std::string(std::string_view)> &edit)
+namespace {
+
+// What a replacement needs to know of the file before it writes: where the bytes really go, the
+// folder (open, checked writable), the bytes there now, and the permission bits to keep.
+struct Inspection
+{
+    std::string fileName;
+    std::unique_ptr<Descriptor> folder;
+    std::string oldBytes;
+    mode_t mode = 0;
+    std::optional<struct stat> oldStat;
+};
+
+std::optional<Inspection> inspect(const std::string &path)
 {
     const std::optional<std::string> target = finalTarget(path);
     if (!target)
-        return false;
-    const std::string fileName = nameOf(*target);
-
-    Descriptor folder(::open(folderOf(*target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        return std::nullopt;
+    Inspection found;
+    found.fileName = nameOf(*target);
+    found.folder = std::make_unique<Descriptor>(
+        ::open(folderOf(*target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const int folder = found.folder->get();
     struct stat folderStat;
-    if (folder.get() < 0 || ::fstat(folder.get(), &folderStat) != 0 || hasNoWriteBit(folderStat)
-        || ::faccessat(folder.get(), ".", W_OK | X_OK, AT_EACCESS) != 0)
-        return false;
+    if (folder < 0 || ::fstat(folder, &folderStat) != 0 || hasNoWriteBit(folderStat)
+        || ::faccessat(folder, ".", W_OK | X_OK, AT_EACCESS) != 0)
+        return std::nullopt;
 
-    std::string oldBytes;
-    mode_t mode = 0666 & ~currentUmask();
-    std::optional<struct stat> oldStat;
-    {
-        Descriptor old(::openat(folder.get(), fileName.c_str(),
-                                O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
-        if (old.get() < 0 && errno != ENOENT)
-            return false;
-        if (old.get() >= 0) {
-            struct stat st;
-            if (::fstat(old.get(), &st) != 0 || !S_ISREG(st.st_mode) || hasNoWriteBit(st)
-                || ::faccessat(folder.get(), fileName.c_str(), W_OK, AT_EACCESS) != 0
-                || !readAll(old.get(), oldBytes))
-                return false;
-            oldStat = st;
-            mode = st.st_mode & 07777;
-        }
+    found.mode = 0666 & ~currentUmask();
+    Descriptor old(
+        ::openat(folder, found.fileName.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
+    if (old.get() < 0 && errno != ENOENT)
+        return std::nullopt;
+    if (old.get() >= 0) {
+        struct stat st;
+        if (::fstat(old.get(), &st) != 0 || !S_ISREG(st.st_mode) || hasNoWriteBit(st)
+            || ::faccessat(folder, found.fileName.c_str(), W_OK, AT_EACCESS) != 0
+            || !readAll(old.get(), st, found.oldBytes))
+            return std::nullopt;
+        found.oldStat = st;
+        found.mode = st.st_mode & 07777;
     }
-    const std::string newBytes = edit(oldBytes);
+    return found;
+}
 
-    removeStaleTemporaries(folder.get(), fileName);
-    std::string temporary;
-    Descriptor out(createTemporary(folder.get(), fileName, temporary));
-    if (out.get() < 0)
-        return false;
+// Whether two inspections found the same file: the same bytes in the same file, with the same
+// owner and permission bits, in the same folder.
+bool sameFile(const Inspection &a, const Inspection &b)
+{
+    const auto identity = [](const Inspection &i) {
+        const struct stat *st = i.oldStat ? &*i.oldStat : nullptr;
+        return std::tuple(st != nullptr, st ? st->st_dev : 0, st ? st->st_ino : 0,
+                          st ? st->st_uid : 0, st ? st->st_gid : 0, i.mode);
+    };
+    struct stat folderA, folderB;
+    return identity(a) == identity(b) && a.oldBytes == b.oldBytes && a.fileName == b.fileName
+        && ::fstat(a.folder->get(), &folderA) == 0 && ::fstat(b.folder->get(), &folderB) == 0
+        && folderA.st_dev == folderB.st_dev && folderA.st_ino == folderB.st_ino;
+}
+
+// Writes the new bytes to a fresh temporary file beside the file and waits until they are on the
+// disk. The temporary file stays open and locked, so that no other writer's clean-up takes it.
+std::unique_ptr<Descriptor> stage(const Inspection &file, std::string_view newBytes,
+                                  std::string &temporary)
+{
+    const int folder = file.folder->get();
+    removeStaleTemporaries(folder, file.fileName);
+    auto out = std::make_unique<Descriptor>(
+        createTemporary(folder, file.fileName, file.mode, temporary));
+    if (out->get() < 0)
+        return nullptr;
     // Owner first: changing it clears set-user-ID bits that fchmod then restores. Only root may
     // give the file back to its owner; anyone else becomes its owner, as with any rewrite.
-    if (oldStat && (oldStat->st_uid != ::geteuid() || oldStat->st_gid != ::getegid()))
-        (void)::fchown(out.get(), oldStat->st_uid, oldStat->st_gid);
-    const bool written = ::fchmod(out.get(), mode) == 0 && writeAll(out.get(), newBytes)
-        && ::fsync(out.get()) == 0
-        && ::renameat(folder.get(), temporary.c_str(), folder.get(), fileName.c_str()) == 0;
-    if (!written) {
-        ::unlinkat(folder.get(), temporary.c_str(), 0);
-        return false;
+    const std::optional<struct stat> &old = file.oldStat;
+    const bool chown = old && (old->st_uid != effectiveUser() || old->st_gid != effectiveGroup());
+    if (chown)
+        (void)::fchown(out->get(), old->st_uid, old->st_gid);
+    // Created with the bits already, unless the umask or a change of owner took some.
+    const bool modeSet = !chown && createdWith(file.mode);
+    if ((!modeSet && ::fchmod(out->get(), file.mode) != 0) || !writeAll(out->get(), newBytes)
+        || ::fsync(out->get()) != 0) {
+        ::unlinkat(folder, temporary.c_str(), 0);
+        return nullptr;
     }
-    // The rename reaches the disk with the folder. Failing here cannot be undone any more: the
-    // new file is in place and is what every reader sees.
-    (void)::fsync(folder.get());
+    return out;
+}
+
+// Puts the staged file in the file's place, in one step that every reader sees whole.
+bool install(const Inspection &file, const std::string &temporary)
+{
+    const int folder = file.folder->get();
+    if (::renameat(folder, temporary.c_str(), folder, file.fileName.c_str()) == 0)
+        return true;
+    ::unlinkat(folder, temporary.c_str(), 0);
+    return false;
+}
+
+// The folder of a rename that has not reached the disk yet, if any.
+class PendingFolder
+{
+public:
+    PendingFolder() = default;
+    PendingFolder(const PendingFolder &) = delete;
+    PendingFolder &operator=(const PendingFolder &) = delete;
+    ~PendingFolder() { sync(); } // at the end of the program at the latest
+
+    void leave(int folder)
+    {
+        sync();
+        m_fd = ::fcntl(folder, F_DUPFD_CLOEXEC, 0);
+    }
+    void sync()
+    {
+        if (m_fd >= 0) {
+            (void)::fsync(m_fd);
+            ::close(m_fd);
+            m_fd = -1;
+        }
+    }
+    // A sync of this folder done elsewhere covers it.
+    void synced(int folder)
+    {
+        struct stat pending, done;
+        if (m_fd >= 0 && ::fstat(m_fd, &pending) == 0 && ::fstat(folder, &done) == 0
+            && pending.st_dev == done.st_dev && pending.st_ino == done.st_ino) {
+            ::close(m_fd);
+            m_fd = -1;
+        }
+    }
+
+private:
+    int m_fd = -1;
+};
+
+PendingFolder &pendingFolder()
+{
+    static PendingFolder pending;
+    return pending;
+}
+
+// A rename reaches the disk with its folder. Failing here cannot be undone any more: the new file
+// is in place and is what every reader sees.
+void syncFolder(const Inspection &file)
+{
+    (void)::fsync(file.folder->get());
+    pendingFolder().synced(file.folder->get());
+}
+
+} // namespace
+
+bool replaceFile(const std::string &path, const std::function<std::string(std::string_view)> &edit)
+{
+    const std::optional<Inspection> file = inspect(path);
+    if (!file)
+        return false;
+    std::string temporary;
+    if (!stage(*file, edit(file->oldBytes), temporary) || !install(*file, temporary))
+        return false;
+    syncFolder(*file);
+    return true;
+}
+
+struct PreparedReplacement::Staged
+{
+    Inspection file;
+    std::string temporary; // empty once it is put in place
+    std::unique_ptr<Descriptor> out;
+
+    ~Staged()
+    {
+        if (!temporary.empty())
+            ::unlinkat(file.folder->get(), temporary.c_str(), 0);
+    }
+};
+
+PreparedReplacement::PreparedReplacement(std::string path,
+                                         std::function<std::string(std::string_view)> edit)
+    : m_path(std::move(path))
+    , m_edit(std::move(edit))
+{
+    std::optional<Inspection> file = inspect(m_path);
+    if (!file)
+        return; // refused now; commit tries again and reports it
+    auto staged = std::make_unique<Staged>();
+    staged->out = stage(*file, m_edit(file->oldBytes), staged->temporary);
+    if (!staged->out)
+        return;
+    staged->file = std::move(*file);
+    m_staged = std::move(staged);
+    // The rename of the prepared write before, if its folder is still to reach the disk: it was
+    // left for this moment (see commit).
+    pendingFolder().sync();
+}
+
+PreparedReplacement::~PreparedReplacement() = default;
+
+PreparedReplacement::PreparedReplacement(PreparedReplacement &&) noexcept = default;
+
+bool PreparedReplacement::commit()
+{
+    std::unique_ptr<Staged> staged = std::move(m_staged);
+    const std::optional<Inspection> now = inspect(m_path);
+    if (!now)
+        return false; // the staged file goes with `staged`
+    if (staged && sameFile(staged->file, *now)) {
+        const std::string temporary = std::exchange(staged->temporary, std::string());
+        if (!install(staged->file, temporary))
+            return false;
+        // The folder's fsync would keep the caller waiting as long as the file's did: it is
+        // left to the next prepared write's preparation, any other write to the folder, or the
+        // end of the program, whichever comes first. Until then a crash leaves the old file or
+        // the new one, whole, as always.
+        pendingFolder().leave(staged->file.folder->get());
+        return true;
+    }
+    // Changed since it was prepared (by another program, or its permissions), or not prepared:
+    // the whole write, now, on the file as it is.
+    std::string temporary;
+    if (!stage(*now, m_edit(now->oldBytes), temporary) || !install(*now, temporary))
+        return false;
+    syncFolder(*now);
     return true;
 }
 

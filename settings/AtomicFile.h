@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,6 +24,32 @@ std::optional<std::string> readRegularFile(const std::string &path);
 // this process: a rename would otherwise replace a file that the user made read-only, and root
 // passes every access check.
 bool replaceFile(const std::string &path, const std::function<std::string(std::string_view)> &edit);
+
+// The same replacement in two steps, for a caller that knows the new bytes before it may show
+// them: construction does everything that waits for the disk (the new bytes reach it in a
+// temporary file beside the file) and changes nothing that anyone sees; commit() then only
+// renames. If the file changed meanwhile, or could not be prepared, commit() makes the whole
+// replacement there and then from the file as it is, with the same rules and refusals as
+// replaceFile. The folder of a committed rename reaches the disk at the next preparation or
+// write in it, or when the program ends: a crash before then leaves the old file or the new one,
+// whole. A replacement never committed leaves no trace.
+class PreparedReplacement
+{
+public:
+    PreparedReplacement(std::string path, std::function<std::string(std::string_view)> edit);
+    ~PreparedReplacement();
+    PreparedReplacement(PreparedReplacement &&) noexcept;
+    PreparedReplacement &operator=(PreparedReplacement &&) = delete;
+
+    // False when the write is refused; the file then stays as it was. Call it once.
+    bool commit();
+
+private:
+    struct Staged;
+    std::string m_path;
+    std::function<std::string(std::string_view)> m_edit;
+    std::unique_ptr<Staged> m_staged;
+};
 
 // Whether a name is one of our temporary files for `fileName`: ".<fileName>." followed by six
 // letters or digits. One is left behind only by a process that died while writing. It is

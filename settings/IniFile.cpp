@@ -32,3 +32,32 @@ void TIniFile::WriteString(std::string_view section, std::string_view key, std::
     if (!written)
         throw EIniFileException(failure);
 }
+
+TIniFile::PreparedWrite TIniFile::PrepareWriteString(std::string_view section, std::string_view key,
+                                                     std::string_view value)
+{
+    PreparedWrite prepared(m_path + " に書き込めません",
+                           settings::IniText::refusal(section, key, value));
+    if (!prepared.m_refusal) // a refused entry prepares nothing; Commit reports it
+        prepared.m_replacement.emplace(m_path,
+                                       [section = std::string(section), key = std::string(key),
+                                        value = std::string(value)](std::string_view old) {
+                                           return settings::IniText(old).withEntry(section, key,
+                                                                                   value);
+                                       });
+    return prepared;
+}
+
+TIniFile::PreparedWrite::PreparedWrite(std::string failure, std::optional<std::string> refusal)
+    : m_failure(std::move(failure))
+    , m_refusal(std::move(refusal))
+{
+}
+
+void TIniFile::PreparedWrite::Commit()
+{
+    if (m_refusal)
+        throw EIniFileException(m_failure + ": " + *m_refusal);
+    if (!m_replacement || !m_replacement->commit())
+        throw EIniFileException(m_failure);
+}

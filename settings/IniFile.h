@@ -1,5 +1,8 @@
 #pragma once
 
+#include "settings/AtomicFile.h"
+
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -19,6 +22,25 @@ public:
     // The entry is in the file when the call returns. Raises EIniFileException when the file
     // cannot be written, leaving it exactly as it was.
     void WriteString(std::string_view section, std::string_view key, std::string_view value);
+
+    // WriteString in two steps, for a caller that knows the value before it may store it:
+    // Prepare does all that waits for the disk and changes nothing in the file; Commit then
+    // stores the entry at once, or raises what WriteString would raise at that moment. An entry
+    // changed by someone else in between is written into the file as it is then.
+    class PreparedWrite
+    {
+    public:
+        void Commit();
+
+    private:
+        friend class TIniFile;
+        PreparedWrite(std::string failure, std::optional<std::string> refusal);
+        std::string m_failure;
+        std::optional<std::string> m_refusal;
+        std::optional<settings::PreparedReplacement> m_replacement;
+    };
+    PreparedWrite PrepareWriteString(std::string_view section, std::string_view key,
+                                     std::string_view value);
 
     const std::string &FileName() const { return m_path; }
 

@@ -145,9 +145,12 @@ std::string IniText::withEntry(std::string_view section, std::string_view key,
 
     const Location where = locate(section, key);
     if (where.entry) {
-        // Keep the line up to its first "=" and its own line end; only the value changes.
+        // Keep the line up to its first "=" and its own line end; only the value changes. A
+        // last line without a line end is written as every written line is, with CR LF.
         result.append(m_bytes.substr(0, where.entry->valueBegin));
         result.append(value);
+        if (where.entry->end == where.entry->next)
+            result.append("\r\n");
         result.append(m_bytes.substr(where.entry->end));
         return result;
     }

@@ -18,13 +18,17 @@ std::string executableFolder()
 {
     if (!testFolder().empty())
         return testFolder();
-    char buffer[PATH_MAX];
-    const ssize_t length = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-    if (length <= 0)
-        return "./";
-    std::string path(buffer, static_cast<std::size_t>(length));
-    // Cut after the last separator; the separator stays.
-    return path.substr(0, path.rfind('/') + 1);
+    // Learned once: every tick asks for it.
+    static const std::string folder = [] {
+        char buffer[PATH_MAX];
+        const ssize_t length = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+        if (length <= 0)
+            return std::string("./");
+        std::string path(buffer, static_cast<std::size_t>(length));
+        // Cut after the last separator; the separator stays.
+        return path.substr(0, path.rfind('/') + 1);
+    }();
+    return folder;
 }
 
 std::string settingsFilePath()

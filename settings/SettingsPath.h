@@ -4,8 +4,8 @@
 
 namespace settings {
 
-// The folder of the running executable, with its trailing "/", resolved from /proc/self/exe:
-// neither the current directory nor argv[0] changes it.
+// The folder of the running executable, with its trailing "/", resolved from /proc/self/exe once,
+// at the first call: neither the current directory nor argv[0] changes it.
 std::string executableFolder();
 
 // The settings file: "s/ss.dat" in the executable's folder. The folder "s" is never created here.

@@ -12,21 +12,30 @@ TForm1 *Form1 = nullptr;
 namespace {
 
 // Everything the main window shows, in code page 932.
-namespace texts {
-const std::string caption = text::cp932("ノルヴァン+α");
-const std::string label1 = text::cp932("ヒント");
-const std::string label1Hint
-    = text::cp932("設定→表示文字設定を空にすれば単純な時間表示ソフトとして使えます。");
-const std::string radioButton1 = text::cp932("時計表示");
-const std::string radioButton2 = text::cp932("PC起動時間");
-const std::string radioButton3 = text::cp932("サブリミナル集中");
-const std::string radioButton3Hint = text::cp932("サイズを調整して、ご使用ください");
-const std::string button1 = text::cp932("スロー");
-const std::string button2 = text::cp932("ファスト");
-const std::string button2Hint = text::cp932("PCの性能に依存します");
-const std::string button3 = text::cp932("終了");
-const std::string button4 = text::cp932("設定");
-} // namespace texts
+struct Texts
+{
+    std::string caption = text::cp932("ノルヴァン+α");
+    std::string label1 = text::cp932("ヒント");
+    std::string label1Hint
+        = text::cp932("設定→表示文字設定を空にすれば単純な時間表示ソフトとして使えます。");
+    std::string radioButton1 = text::cp932("時計表示");
+    std::string radioButton2 = text::cp932("PC起動時間");
+    std::string radioButton3 = text::cp932("サブリミナル集中");
+    std::string radioButton3Hint = text::cp932("サイズを調整して、ご使用ください");
+    std::string button1 = text::cp932("スロー");
+    std::string button2 = text::cp932("ファスト");
+    std::string button2Hint = text::cp932("PCの性能に依存します");
+    std::string button3 = text::cp932("終了");
+    std::string button4 = text::cp932("設定");
+};
+
+// Built on first use, when Qt and the text conversion are ready: nothing of the window runs
+// before the entry point.
+const Texts &texts()
+{
+    static const Texts shared;
+    return shared;
+}
 
 } // namespace
 
@@ -34,43 +43,43 @@ TForm1::TForm1(QWidget *parent)
     : TForm(parent)
 {
     setObjectName("Form1");
-    applyPanelLayout(*this, texts::caption, 199, 113, 321, 121);
+    applyPanelLayout(*this, texts().caption, 199, 113, 321, 121);
 
     // Controls in the order of the layout; the font is set above, so each takes it.
     Label1 = new TLabel(this, "Label1");
-    Label1->SetCaption(texts::label1);
+    Label1->SetCaption(texts().label1);
     Label1->move(24, 99);
-    Label1->SetHint(texts::label1Hint);
+    Label1->SetHint(texts().label1Hint);
 
     RadioButton1 = new TRadioButton(this, "RadioButton1");
-    RadioButton1->SetCaption(texts::radioButton1);
+    RadioButton1->SetCaption(texts().radioButton1);
     RadioButton1->SetBounds(16, 40, 89, 17);
 
     RadioButton2 = new TRadioButton(this, "RadioButton2");
-    RadioButton2->SetCaption(texts::radioButton2);
+    RadioButton2->SetCaption(texts().radioButton2);
     RadioButton2->SetBounds(16, 64, 89, 17);
 
     Button1 = new TButton(this, "Button1");
-    Button1->SetCaption(texts::button1);
+    Button1->SetCaption(texts().button1);
     Button1->SetBounds(224, 8, 75, 25);
 
     Button2 = new TButton(this, "Button2");
-    Button2->SetCaption(texts::button2);
+    Button2->SetCaption(texts().button2);
     Button2->SetBounds(224, 48, 75, 25);
-    Button2->SetHint(texts::button2Hint);
+    Button2->SetHint(texts().button2Hint);
 
     Button3 = new TButton(this, "Button3");
-    Button3->SetCaption(texts::button3);
+    Button3->SetCaption(texts().button3);
     Button3->SetBounds(224, 88, 75, 25);
 
     Button4 = new TButton(this, "Button4");
-    Button4->SetCaption(texts::button4);
+    Button4->SetCaption(texts().button4);
     Button4->SetBounds(144, 40, 65, 41);
 
     RadioButton3 = new TRadioButton(this, "RadioButton3");
-    RadioButton3->SetCaption(texts::radioButton3);
+    RadioButton3->SetCaption(texts().radioButton3);
     RadioButton3->SetBounds(16, 16, 113, 17);
-    RadioButton3->SetHint(texts::radioButton3Hint);
+    RadioButton3->SetHint(texts().radioButton3Hint);
     RadioButton3->SetChecked(true);
 
     Timer1 = new TTimer(this, "Timer1");

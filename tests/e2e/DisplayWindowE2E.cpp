@@ -1,6 +1,9 @@
 // The display window under a real X server and window manager: a slow tick's word and a fast
 // tick's blank and word must reach the screen, as seen by another process taking screenshots
-// while this program's only thread is blocked in the tick.
+// while this program's only thread is blocked in the tick; and a fast tick's word stays on the
+// screen for one or two refreshes of it, however slow the disk (run with --slow-disk under the
+// fsync-delaying library, which makes every fsync take 50 ms); and uncovering the window shows
+// the window's own content, without the word.
 #include "TempFolder.h"
 
 #include "engine/Tick.h"
@@ -10,10 +13,20 @@
 #include "ui/Unit3.h"
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QImage>
+#include <QProcess>
+#include <QScreen>
 #include <QTest>
+#include <QTimer>
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -46,10 +59,67 @@ int redOnScreen(const TempFolder &folder, const QRect &area)
     return red;
 }
 
+int redPixels(const QImage &image)
+{
+    int red = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            red += image.pixelColor(x, y) == QColor(Qt::red);
+    return red;
+}
+
+// The watching process: looks at the area of the screen again and again until its input closes,
+// then prints how long each flash of the word stayed ("flash <ms>", only flashes that began and
+// ended while it watched) and the longest time between two looks ("gap <ms>").
+int watch(int argc, char **argv)
+{
+    QGuiApplication app(argc, argv);
+    const QRect area(std::atoi(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]),
+                     std::atoi(argv[5]));
+    QScreen *screen = QGuiApplication::primaryScreen();
+    ::fcntl(0, F_SETFL, ::fcntl(0, F_GETFL) | O_NONBLOCK);
+    using Clock = std::chrono::steady_clock;
+    const auto ms
+        = [](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
+    std::printf("ready\n");
+    std::fflush(stdout);
+    Clock::time_point last {}, since {};
+    bool first = true, on = false, counting = false;
+    double longestGap = 0;
+    for (char byte; ::read(0, &byte, 1) != 0;) {
+        const QImage shot = screen->grabWindow(0, area.x(), area.y(), area.width(), area.height())
+                                .toImage()
+                                .convertToFormat(QImage::Format_RGB32);
+        const auto now = Clock::now();
+        const bool red = redPixels(shot) > 20;
+        if (!first)
+            longestGap = std::max(longestGap, ms(now - last));
+        const auto changed = last + (now - last) / 2; // between the two looks
+        if (first) {
+            on = red; // a word already there began before we looked: not counted
+        } else if (red && !on) {
+            on = counting = true;
+            since = changed;
+        } else if (!red && on) {
+            on = false;
+            if (counting)
+                std::printf("flash %.2f\n", ms(changed - since));
+        }
+        first = false;
+        last = now;
+        ::usleep(1000); // leaves the processor to the program watched
+    }
+    std::printf("gap %.2f\n", longestGap);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
+    if (argc == 6 && std::string(argv[1]) == "--watch")
+        return watch(argc, argv);
+    const bool slowDisk = argc > 1 && std::string(argv[1]) == "--slow-disk";
     QApplication app(argc, argv);
     installFontSubstitutions();
     TempFolder folder;
@@ -102,6 +172,74 @@ int main(int argc, char **argv)
     check(redDuringPauses.size() == 2 && redDuringPauses[1] > 20,
           "the fast tick's word is on the screen while it is held");
     check(redOnScreen(folder, wordArea) > 20, "the word stays until the window repaints");
+
+    // Fast ticks as the timer runs them, watched by another process: each word stays at least
+    // one refresh of the screen and, however slow the disk, not much more.
+    QProcess watcher;
+    watcher.start(QString::fromLocal8Bit(argv[0]),
+                  {"--watch", QString::number(wordArea.x()), QString::number(wordArea.y()),
+                   QString::number(wordArea.width()), QString::number(wordArea.height())});
+    watcher.setReadChannel(QProcess::StandardOutput);
+    const bool watching = watcher.waitForStarted(10000) && watcher.waitForReadyRead(10000)
+        && watcher.readLine().startsWith("ready");
+    check(watching, "another process watches the word's place on the screen");
+    int ticks = 0;
+    QEventLoop loop;
+    QTimer timer;
+    timer.setTimerType(Qt::PreciseTimer);
+    timer.setInterval(600);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        FastTick(*window, modes);
+        if (++ticks == 8) {
+            timer.stop();
+            loop.quit();
+        }
+    });
+    timer.start();
+    loop.exec();
+    QTest::qWait(100);
+    watcher.closeWriteChannel();
+    watcher.waitForFinished(10000);
+    std::vector<double> flashes;
+    double gap = 0;
+    for (const QByteArray &line : watcher.readAllStandardOutput().split('\n')) {
+        if (line.startsWith("flash "))
+            flashes.push_back(line.mid(6).toDouble());
+        else if (line.startsWith("gap "))
+            gap = line.mid(4).toDouble();
+    }
+    const double refresh = window->RefreshIntervalMs();
+    std::printf("flashes (ms, looks at most %.2f ms apart):", gap);
+    for (const double flash : flashes)
+        std::printf(" %.2f", flash);
+    std::printf("\n");
+    std::sort(flashes.begin(), flashes.end());
+    check(flashes.size() >= 6, "every fast tick's word is seen to flash");
+    check(!flashes.empty() && flashes.front() + gap >= refresh,
+          "each word stays at least one refresh");
+    check(!flashes.empty() && flashes[flashes.size() / 2] <= 2 * refresh,
+          "a word stays at most two refreshes");
+    if (slowDisk) {
+        const auto calls
+            = reinterpret_cast<long (*)()>(::dlsym(RTLD_DEFAULT, "mirufezaSlowFsyncCalls"));
+        check(calls && calls() >= 10, "the disk was slow: every fsync waited");
+    }
+
+    // Covered by another window and uncovered again, the window shows its own content there:
+    // the word drawn over it is gone.
+    check(redOnScreen(folder, wordArea) > 20, "the last fast tick's word is on the screen");
+    QWidget cover;
+    cover.setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    cover.setStyleSheet("background: blue");
+    cover.setGeometry(QRect(client.topLeft(), QSize(200, 40)));
+    cover.show();
+    cover.raise();
+    QTest::qWait(400);
+    check(redOnScreen(folder, wordArea) == 0 && cover.geometry().contains(wordArea),
+          "another window covers the word");
+    cover.hide();
+    QTest::qWait(400);
+    check(redOnScreen(folder, client) == 0, "uncovered, the window shows no word");
 
     window->SetColor(0xFFFFFE);
     QTest::qWait(200);

@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """The whole program as a person uses it, under the private X session of xvfb-session.sh:
-start-up, typing words into the settings window, Slow, clock mode, Fast, Quit, and the error box
-of a read-only settings file. Drives a temporary copy of the program's folder with xdotool and
+start-up, typing words into the settings window, Slow, clock mode, Fast, Quit, the colour
+dialog's custom colours from one run to the next, and the error box of a read-only settings file.
+The user's home and configuration folders are empty temporary ones; the configuration folder must
+stay empty. Drives a temporary copy of the program's folder with xdotool and
 reads pixels from screenshots. Usage: program_e2e.py <path of the built mirufeza>"""
 import os
 import re
@@ -147,8 +149,47 @@ def map_keys(characters):
 
 
 def start(folder):
-    process = subprocess.Popen([os.path.join(folder, "mirufeza")], cwd="/")
+    home = os.path.join(os.path.dirname(folder), os.path.basename(folder) + ".home")
+    os.makedirs(os.path.join(home, "config"), exist_ok=True)
+    environment = dict(os.environ, HOME=home, XDG_CONFIG_HOME=os.path.join(home, "config"))
+    process = subprocess.Popen([os.path.join(folder, "mirufeza")], cwd="/", env=environment)
     return process
+
+
+def files_below(folder):
+    return sorted(os.path.relpath(os.path.join(top, name), folder)
+                  for top, folders, names in os.walk(folder) for name in folders + names)
+
+
+def differing(a, b):
+    """How many pixels of two shots of the same size differ."""
+    if a[:2] != b[:2]:
+        return a[0] * a[1]
+    return sum(1 for i in range(0, len(a[2]), 3) if a[2][i:i + 3] != b[2][i:i + 3])
+
+
+def colour_dialog(folder, add_custom):
+    """Starts the program, opens the colour dialog of the background colour and grabs it; with
+    add_custom, adds the preselected colour to the custom colours and grabs it again, and
+    confirms. Then quits. The shots."""
+    process = start(folder)
+    main_window = window(MAIN, process.pid)
+    click(main_window, 144 + 32, 40 + 20)
+    settings_window = window(SETTINGS, process.pid)
+    click(settings_window, 192 + 40, 144 + 12)  # 背景色選択
+    time.sleep(1.0)
+    dialog = run("xdotool", "getactivewindow").strip()
+    shots = [grab(dialog)]
+    if add_custom:
+        run("xdotool", "key", "alt+a")  # カスタムカラーに追加(&A)
+        time.sleep(0.5)
+        shots.append(grab(dialog))
+        run("xdotool", "key", "Return")  # OK
+    else:
+        run("xdotool", "key", "Escape")
+    time.sleep(0.5)
+    quit_program(process, main_window, "Quit ends the program with exit code 0 after the colour dialog")
+    return shots
 
 
 def quit_program(process, main_window, what):
@@ -251,6 +292,14 @@ def main():
 
         quit_program(process, main_window, "Quit ends the program with exit code 0")
 
+        # The colour dialog's custom colours last for the run: nothing of them is kept anywhere,
+        # so the next run starts without them.
+        fresh, added = colour_dialog(folder, add_custom=True)
+        check(differing(fresh, added) > 50, f"a colour is added to the custom colours ({differing(fresh, added)} pixels)")
+        (again,) = colour_dialog(folder, add_custom=False)
+        check(differing(fresh, again) < differing(fresh, added) // 4,
+              f"the next run starts with no custom colours ({differing(fresh, again)} pixels differ)")
+
         # A read-only settings file: the error box with the path.
         path = os.path.join(folder, "s", "ss.dat")
         os.chmod(path, 0o444)
@@ -269,8 +318,13 @@ def main():
         check(wait_for(lambda: not windows("^ミルフェザ$", process.pid), 3) is not None, "OK closes the box")
         check(bool(windows(SETTINGS, process.pid)), "the settings window stays open")
         quit_program(process, main_window, "Quit ends the program with exit code 0 after an error")
+        # (Without a session bus, as here, libdbus itself leaves its autolaunch address in
+        # ~/.dbus; on a desktop there is a bus and nothing is written.)
+        config = os.path.join(folder + ".home", "config")
+        check(files_below(config) == [], f"the configuration folder is left empty: {files_below(config)}")
     finally:
         shutil.rmtree(folder, ignore_errors=True)
+        shutil.rmtree(folder + ".home", ignore_errors=True)
     if failures:
         print(f"{len(failures)} check(s) failed", file=sys.stderr)
         return 1

@@ -130,17 +130,42 @@ TEST_F(WordCycleTest, AReadOnlyFileFailsAfterBothDrawingsAndBeforeTheStatusLine)
                                      | std::filesystem::perms::group_read
                                      | std::filesystem::perms::others_read);
     modes.clock = true;
-    for (int tick = 0; tick < 2; ++tick) { // and the same again on the next tick
+    for (int tick = 0; tick < 4; ++tick) { // the same again on the next tick, slow and fast
+        const bool fast = tick >= 2;
         display.log.clear();
         try {
-            SlowTick(display, modes, services);
+            (fast ? FastTick : SlowTick)(display, modes, services);
             ADD_FAILURE() << "the write did not fail";
         } catch (const EIniFileException &error) {
             EXPECT_EQ(error.Message(), folder.settingsFile() + " に書き込めません");
         }
-        EXPECT_EQ(display.log, (Log {"rect", "draw ____ @427x47", "draw three @427x47"}));
+        const Log expected = fast
+            ? Log {"rect", "draw ____ @427x47", "sleep 1000", "draw three @427x47", "sleep 17"}
+            : Log {"rect", "draw ____ @427x47", "draw three @427x47"};
+        EXPECT_EQ(display.log, expected);
         EXPECT_EQ(file(), before);
     }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path() + "s"),
+                            std::filesystem::directory_iterator()),
+              1); // nothing left beside the file
+}
+
+// The fast tick gets its write ready during the pause; the file still shows the stored position
+// change only after the word, and a change another program makes meanwhile is kept.
+TEST_F(WordCycleTest, FastTickStoresThePositionAfterTheWordIntoTheFileAsItIsThen)
+{
+    store(words + "[jun]\r\n1=1\r\n");
+    const std::string changed = words + "[other]\r\n1=x\r\n[jun]\r\n1=1\r\n";
+    services.sleep = [&](std::uint32_t ms) {
+        display.log.push_back("sleep " + std::to_string(ms) + ", stored " + position());
+        if (ms == 1000)
+            store(changed);
+    };
+    FastTick(display, modes, services);
+    EXPECT_EQ(display.log,
+              (Log {"rect", "draw ____ @427x47", "sleep 1000, stored 1", "draw two @427x47",
+                    "sleep 17, stored 1"}));
+    EXPECT_EQ(file(), words + "[other]\r\n1=x\r\n[jun]\r\n1=2\r\n");
 }
 
 } // namespace

@@ -103,6 +103,8 @@ TEST_F(CanvasTest, BreaksBetweenWordsAndClipsToTheRectangle)
         {"\x82\xA0\x82\xA2\x82\xA4\x82\xA6\x82\xA8\x82\xA9\x82\xAB\x82\xAD\x82\xAF\x82\xB1",
          true}, // Japanese without blanks breaks between characters
         {"WWWWWWWWWWWWWWWWWWWWWWWW", false}, // one word wider than the rectangle is cut
+        {"well-being-for-everyone", false}, // single-byte text breaks at blanks only,
+        {"mirufeza/s/ss.dat/again", false}, // not after a hyphen or a slash
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.text);

@@ -31,3 +31,22 @@ TEST(Font, OnlyAChangeIsReported)
     font.SetColor(0xFE);
     EXPECT_EQ(changes, 2);
 }
+
+TEST(Font, TheFaceQtDrawsFollowsEveryChangeOfNameHeightAndStyle)
+{
+    TFont font;
+    font.SetName("IPAPGothic");
+    font.SetHeight(-12);
+    EXPECT_EQ(font.toQFont().family(), "IPAPGothic");
+    EXPECT_EQ(font.toQFont().pixelSize(), 12);
+    font.SetHeight(-29);
+    EXPECT_EQ(font.toQFont().pixelSize(), 29);
+    font.SetBold(true);
+    EXPECT_TRUE(font.toQFont().bold());
+    font.SetName("IPAPMincho");
+    EXPECT_EQ(font.toQFont().family(), "IPAPMincho");
+    font.SetColor(0xFF); // not part of the face
+    EXPECT_EQ(font.toQFont().pixelSize(), 29);
+    TFont copy = font;
+    EXPECT_EQ(copy.toQFont(), font.toQFont());
+}

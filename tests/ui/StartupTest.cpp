@@ -3,6 +3,9 @@
 
 #include "ModalCloser.h"
 
+#include <functional>
+#include <stdexcept>
+
 namespace {
 
 class StartupTest : public StartedProgram
@@ -46,6 +49,46 @@ TEST_F(StartupTest, ABadColourGivesOneErrorBoxAndStartUpGoesOn)
     EXPECT_EQ(Form3->Color(), 255); // set before the bad one
     EXPECT_EQ(Application.MainForm(), Form1);
     EXPECT_TRUE(Form1->isVisible());
+}
+
+// A window whose construction fails.
+class Unbuildable : public TForm
+{
+public:
+    Unbuildable() { throw Exception("ウィンドウを作成できません"); }
+};
+
+TEST_F(StartupTest, TheEntryPointsLastHandlerShowsWhatEscapesStartUpAndEndsWithZero)
+{
+    Unbuildable *unbuilt = nullptr;
+    const struct
+    {
+        const char *name;
+        std::function<void()> startUp;
+        QString shown;
+    } cases[] = {
+        {"an error of the program's family, with its full stop",
+         [] { throw EIniFileException("/x/s/ss.dat に書き込めません"); },
+         qt("/x/s/ss.dat に書き込めません.")},
+        {"any other error, with no text", [] { throw std::runtime_error("not shown"); }, ""},
+        {"a window that cannot be created",
+         [&] {
+             start();
+             Application.CreateForm(unbuilt);
+         },
+         qt("ウィンドウを作成できません.")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ModalCloser closer;
+        Application.SetTitle(text::cp932("ミルフェザ"));
+        EXPECT_EQ(Application.RunEntryPoint(c.startUp), 0);
+        ASSERT_EQ(closer.boxes.size(), 1u);
+        EXPECT_EQ(closer.boxes[0].title, qt("ミルフェザ"));
+        EXPECT_EQ(closer.boxes[0].text, c.shown);
+        EXPECT_EQ(Application.MainForm(), nullptr); // the windows are gone with the program
+    }
+    EXPECT_EQ(unbuilt, nullptr);
 }
 
 } // namespace

@@ -98,11 +98,14 @@ TEST_F(Unit1Test, SlowAndFastBringUpTheDisplayWindowAndRunOneTimer)
     click("Button1");
     EXPECT_TRUE(Form3->isVisible());
     EXPECT_TRUE(Form1->Timer1->IsRunning());
+    QTest::qWait(300); // well into the slow timer's period
     click("Button2");
     EXPECT_TRUE(Form1->isMinimized());
     EXPECT_TRUE(Form3->isVisible());
     EXPECT_FALSE(Form1->Timer1->IsRunning());
     EXPECT_TRUE(Form1->Timer2->IsRunning());
+    // The first fast tick comes a whole period after Fast, whatever the slow timer had done.
+    EXPECT_GE(Form1->Timer2->findChild<QTimer *>()->remainingTime(), 590);
     EXPECT_FALSE(Form2->isVisible());
 }
 

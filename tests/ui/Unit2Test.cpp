@@ -136,16 +136,22 @@ TEST_F(Unit2Test, TypingStopsAt35Bytes)
     EXPECT_EQ(read("moji", "2").size(), 34u); // 17 double-byte characters
 }
 
-TEST_F(Unit2Test, LongWordsAndUndecodableBytesAreStoredBackWhole)
+TEST_F(Unit2Test, LongWordsAndUndecodableBytesAreStoredBackWholeAndAWordEndsAtANul)
 {
     const std::string longWord = text::cp932("とても長い言葉はこの欄の三十五バイトを超えています");
     const std::string undecodable = "ok\xff\x81\x20x";
+    const std::string withNul("ab\0cd", 5); // a file edited by hand
     ASSERT_GT(longWord.size(), 35u);
-    start("[moji]\r\n1=" + longWord + "\r\n2=" + undecodable + "\r\n3=three\r\n");
+    start("[moji]\r\n1=" + longWord + "\r\n2=" + undecodable + "\r\n3=" + withNul + "\r\n");
     EXPECT_EQ(Form2->Edit2->Text(), longWord);
+    EXPECT_EQ(Form2->Edit4->Text(), "ab"); // a field's text ends at its first NUL
+    ModalCloser closer;
     click("Button2");
+    EXPECT_TRUE(closer.boxes.empty());
     EXPECT_EQ(read("moji", "1"), longWord);
     EXPECT_EQ(read("moji", "2"), undecodable);
+    EXPECT_EQ(read("moji", "3"), "ab");
+    EXPECT_EQ(read("jun", "1"), "3");
 }
 
 TEST_F(Unit2Test, AFailedSettingsDoneShowsThePathAndKeepsTheWindowOpen)
@@ -163,6 +169,37 @@ TEST_F(Unit2Test, AFailedSettingsDoneShowsThePathAndKeepsTheWindowOpen)
     EXPECT_TRUE(closer.boxes[0].text.endsWith(qt("に書き込めません.")));
     EXPECT_TRUE(Form2->isVisible());
     EXPECT_EQ(folder.read("s/ss.dat"), before);
+}
+
+TEST_F(Unit2Test, ASettingsDoneFailingAtItsSecondOrThirdWriteKeepsTheEarlierOnes)
+{
+    // A text the program sets may hold a line break, which the settings file refuses to store.
+    const struct
+    {
+        const char *field;
+        std::vector<std::string> stored; // word slots 1 to 3 afterwards
+    } cases[] = {
+        {"Edit3", {"new", "two", "three"}},
+        {"Edit4", {"new", "new", "three"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.field);
+        start(words);
+        Form2->Show();
+        for (TEdit *edit : {Form2->Edit2, Form2->Edit3, Form2->Edit4})
+            edit->SetText(edit->objectName() == c.field ? "a\nb" : "new");
+        ModalCloser closer;
+        click("Button2");
+        ASSERT_EQ(closer.boxes.size(), 1u);
+        EXPECT_TRUE(closer.boxes[0].text.startsWith(QString::fromStdString(folder.settingsFile())
+                                                    + qt(" に書き込めません")))
+            << closer.boxes[0].text.toStdString();
+        EXPECT_TRUE(Form2->isVisible());
+        EXPECT_EQ((std::vector {read("moji", "1"), read("moji", "2"), read("moji", "3")}),
+                  c.stored);
+        EXPECT_EQ(read("jun", "1"), "2"); // never reached
+        Application.DestroyForms();
+    }
 }
 
 TEST_F(Unit2Test, TheCloseBoxStoresNothingAndKeepsWhatWasTyped)

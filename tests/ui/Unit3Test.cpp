@@ -13,6 +13,8 @@
 #include <QScreen>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 namespace {
 
@@ -152,6 +154,25 @@ TEST_P(FormCreateColours, AppliesInOrderUpToTheFirstBadText)
     if (c.ini)
         folder.write("s/ss.dat", c.ini);
     TForm3 &form = create();
+    // Every opening of the settings file while FormCreate runs: all three colours are read
+    // before the first of them is converted, so a bad one does not spare the later reads.
+    const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    // (Closes are watched too: the kernel merges an event into the same one just before it.)
+    ASSERT_GE(::inotify_add_watch(watch, (folder.path() + "s").c_str(), IN_OPEN | IN_CLOSE), 0);
+    const auto opened = [watch] {
+        int count = 0;
+        alignas(inotify_event) char buffer[4096];
+        for (ssize_t got; (got = ::read(watch, buffer, sizeof buffer)) > 0;) {
+            for (char *at = buffer; at < buffer + got;) {
+                const auto *event = reinterpret_cast<const inotify_event *>(at);
+                count += (event->mask & IN_OPEN) && event->len
+                    && std::string(event->name) == "ss.dat";
+                at += sizeof(inotify_event) + event->len;
+            }
+        }
+        ::close(watch);
+        return count;
+    };
     try {
         form.OnCreate();
         EXPECT_EQ(c.error, nullptr);
@@ -163,6 +184,7 @@ TEST_P(FormCreateColours, AppliesInOrderUpToTheFirstBadText)
     EXPECT_EQ(form.Font->Color(), c.words);
     EXPECT_EQ(form.Label1->Font()->Color(), c.statusLine);
     EXPECT_FALSE(folder.exists("s/ss.dat") && !c.ini); // reading creates nothing
+    EXPECT_EQ(opened(), c.ini ? 3 : 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -323,7 +345,9 @@ TEST_F(Unit3Test, TheFastTickShowsTheBlankDuringItsPauseAndTheWordAfterIt)
         NoneChecked modes; // keeps the font size
         std::vector<std::uint32_t> pauses;
         std::vector<int> redDuringPauses;
-        const TickServices services {Now, GetTickCount, [&](std::uint32_t ms) {
+        // A clock that stands still: the pause is the whole second, whatever the disk takes.
+        const TickServices services {Now, [] { return 0u; },
+                                     [&](std::uint32_t ms) {
                                          pauses.push_back(ms);
                                          redDuringPauses.push_back(redIn(client));
                                      }};
