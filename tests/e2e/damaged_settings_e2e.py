@@ -168,8 +168,9 @@ class Case:
         self.before = file_bytes(self.file) if writable else None
         # Where s/ is no folder, it too is outside: it must stay as it is, and not come into being.
         self.skip = self.s if os.path.isdir(self.s) and not os.path.islink(self.s) else None
-        self.outside = snapshot(self.root, self.skip)
+        # Taken as the program starts: start() gives it a private home beside its folder first.
         self.process = start(self.program)
+        self.outside = snapshot(self.root, self.skip)
         self.main = None
 
     def say(self, what):
@@ -219,7 +220,9 @@ def run_case(case):
     check(not windows(BOX, case.process.pid), case.say("no error box during the ticks"))
     if case.process.poll() is None:
         quit_program(case.process, case.main, case.say("Quit ends the program with exit code 0"))
-    check(snapshot(case.root, case.skip) == case.outside, case.say("nothing outside s/ is created or changed"))
+    now = snapshot(case.root, case.skip)
+    changed = sorted(path for path in set(now) | set(case.outside) if now.get(path) != case.outside.get(path))
+    check(not changed, case.say(f"nothing outside s/ is created or changed {changed}"))
 
 
 def main():

@@ -82,16 +82,14 @@ screen = threading.Lock()
 def press(wid, x, y):
     """Brings the window to the front and clicks a point of its client area."""
     with screen:
-        run("xdotool", "windowactivate", "--sync", wid)
-        time.sleep(0.1)
+        restore(wid)
         click(wid, x, y)
 
 
 def press_key(wid, name):
     """Brings the window to the front and presses a key."""
     with screen:
-        run("xdotool", "windowactivate", "--sync", wid)
-        time.sleep(0.1)
+        restore(wid)
         run("xdotool", "key", name)
 
 
