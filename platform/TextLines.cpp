@@ -124,6 +124,24 @@ QList<int> softBreaks(const QString &text, const QFont &font, qreal width)
     return breaks;
 }
 
+bool hangs(QChar c)
+{
+    return c.isSpace() || c.isMark() || c == QChar(0xFF9E) || c == QChar(0xFF9F);
+}
+
+// The width of a text on one line. (QTextLine::cursorToX cannot measure a part of a line: on a
+// line laid out for a width of 0 it gives 0 everywhere.)
+qreal naturalWidth(const QString &text, const QFont &font)
+{
+    QTextLayout layout(text, font);
+    layout.setTextOption(options(QTextOption::ManualWrap));
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setLineWidth(1e6);
+    layout.endLayout();
+    return line.naturalTextWidth();
+}
+
 } // namespace
 
 TextLines::TextLines(const QString &text, const QFont &font, qreal width, bool wordBreak)
@@ -159,6 +177,31 @@ TextLines::TextLines(const QString &text, const QFont &font, qreal width, bool w
     }
     m_layout.endLayout();
     m_height = static_cast<int>(std::ceil(std::max<qreal>(y, 0)));
+}
+
+QList<TextLines::Line> TextLines::lines() const
+{
+    const QString text = m_layout.text();
+    QList<Line> result;
+    for (int i = 0; i < m_layout.lineCount(); ++i) {
+        const QTextLine line = m_layout.lineAt(i);
+        Line out;
+        out.text = text.mid(line.textStart(), line.textLength());
+        while (out.text.endsWith(QChar::LineSeparator))
+            out.text.chop(1);
+        // Trailing white space hangs past the line's width, and with it the marks that Qt joins
+        // to white space (halfwidth sound marks, combining marks).
+        qsizetype ink = out.text.size();
+        while (ink > 0 && hangs(out.text.at(ink - 1)))
+            --ink;
+        out.top = line.y();
+        out.height = line.height();
+        out.width = line.naturalTextWidth();
+        out.inkWidth = ink == out.text.size() ? out.width
+                                              : naturalWidth(out.text.left(ink), m_layout.font());
+        result.append(out);
+    }
+    return result;
 }
 
 void TextLines::paint(QPainter &painter, const QPointF &origin, const QColor &textColor,

@@ -28,6 +28,19 @@ public:
     // From the top of the first line to the bottom of the last, in whole pixels.
     int height() const { return m_height; }
 
+    // One laid-out line: the characters it shows (without the break that ends it) and where it
+    // stands, from the top-left of the text. `inkWidth` ends at its last character other than
+    // white space, `width` after its trailing white space, whose cells are filled too.
+    struct Line
+    {
+        QString text;
+        qreal top = 0;
+        qreal height = 0;
+        qreal inkWidth = 0;
+        qreal width = 0;
+    };
+    QList<Line> lines() const;
+
 private:
     QTextLayout m_layout;
     int m_height = 0;

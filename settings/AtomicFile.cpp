@@ -55,13 +55,14 @@ std::string nameOf(const std::string &path)
 }
 
 // Follows symbolic links in the last component, so that the link stays and its target is
-// replaced. Empty when a link cannot be read or the chain is too long.
+// replaced. Empty when a link cannot be read, the chain is too long, or it ends nowhere: a link
+// to a missing file could point anywhere, and following it would create a file out there.
 std::optional<std::string> finalTarget(std::string path)
 {
     for (int hop = 0; hop < maxLinkHops; ++hop) {
         struct stat st;
         if (::lstat(path.c_str(), &st) != 0)
-            return errno == ENOENT ? std::optional(path) : std::nullopt;
+            return errno == ENOENT && hop == 0 ? std::optional(path) : std::nullopt;
         if (!S_ISLNK(st.st_mode))
             return path;
         std::array<char, 4096> buffer;

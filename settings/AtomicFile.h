@@ -19,7 +19,8 @@ std::optional<std::string> readRegularFile(const std::string &path);
 // the new bytes. Permission bits (and, where allowed, the owner) are kept.
 //
 // Refuses (returns false, touching nothing) when the folder is missing, when the file is not a
-// regular file, and when the file or the folder has no write bit at all or is not writable for
+// regular file, when it is a symbolic link whose target is missing (nothing is created where a
+// link points), and when the file or the folder has no write bit at all or is not writable for
 // this process: a rename would otherwise replace a file that the user made read-only, and root
 // passes every access check.
 bool replaceFile(const std::string &path, const std::function<std::string(std::string_view)> &edit);

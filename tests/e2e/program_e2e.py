@@ -11,6 +11,7 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 WHITE, RED, BLUE = 16777215, 255, 16711680  # colour values as the settings file holds them
@@ -42,10 +43,9 @@ def wait_for(predicate, seconds=10.0):
 
 
 def windows(name, pid):
-    # The session is private: every named window on it is the program's. (xdotool ignores the
-    # name pattern when --pid is given.)
-    del pid
-    return run("xdotool", "search", "--onlyvisible", "--name", name).split()
+    """The visible windows of the program with this process id whose name matches. (Without
+    --all, xdotool takes a window that matches any one of the criteria.)"""
+    return run("xdotool", "search", "--all", "--onlyvisible", "--pid", str(pid), "--name", name).split()
 
 
 def window(name, pid, seconds=10.0):
@@ -72,6 +72,25 @@ def click(wid, x, y):
 def restore(wid):
     run("xdotool", "windowactivate", "--sync", wid)
     time.sleep(0.3)
+
+
+# Held while a window is brought to the front and clicked or typed into, so that programs driven
+# side by side from several threads each get only their own clicks.
+screen = threading.Lock()
+
+
+def press(wid, x, y):
+    """Brings the window to the front and clicks a point of its client area."""
+    with screen:
+        restore(wid)
+        click(wid, x, y)
+
+
+def press_key(wid, name):
+    """Brings the window to the front and presses a key."""
+    with screen:
+        restore(wid)
+        run("xdotool", "key", name)
 
 
 def grab(wid):
@@ -173,10 +192,9 @@ def colour_dialog(folder, add_custom):
 
 def quit_program(process, main_window, what):
     """Brings the main window back from the taskbar and presses 終了."""
-    restore(main_window)
-    click(main_window, 224 + 37, 88 + 12)
+    press(main_window, 224 + 37, 88 + 12)
     try:
-        code = process.wait(timeout=5)
+        code = process.wait(timeout=15)
     except subprocess.TimeoutExpired:
         process.kill()
         code = None

@@ -151,13 +151,15 @@ TEST(WriteKeeps, SymbolicLinkAndWritesItsTarget)
     EXPECT_EQ(temporaryFilesIn(folder.path() + "elsewhere", "real.dat"), 0);
 }
 
-TEST(WriteKeeps, DanglingSymbolicLinkCreatesItsTarget)
+// A link to a missing file may point anywhere; the write creates nothing there.
+TEST(WriteRefuses, DanglingSymbolicLink)
 {
     TempFolder folder;
     fs::create_symlink(folder.path() + "new.dat", folder.settingsFile());
-    TIniFile(folder.settingsFile()).WriteString("jun", "1", "3");
+    EXPECT_THROW(TIniFile(folder.settingsFile()).WriteString("jun", "1", "3"), EIniFileException);
     EXPECT_TRUE(fs::is_symlink(folder.settingsFile()));
-    EXPECT_EQ(folder.read("new.dat"), "[jun]\r\n1=3\r\n");
+    EXPECT_FALSE(folder.exists("new.dat"));
+    EXPECT_EQ(temporaryFilesIn(folder.path() + "s"), 0);
 }
 
 TEST(TemporaryFiles, StaleOneFromADeadWriterIsRemoved)

@@ -46,6 +46,7 @@ const ReadCase readCases[] = {
     {"empty value is not the default", "[jun]\r\n1=\r\n", "jun", "1", ""},
     {"blank-only value is empty", "[jun]\r\n1=  \t\r\n", "jun", "1", ""},
     {"value keeps later equals signs", "[s]\r\nk=a=b\r\n", "s", "k", "a=b"},
+    {"a NUL ends the value", std::string("[s]\r\nk=App\0le\r\n", 15), "s", "k", "App"},
     {"ideographic spaces are text", "[moji]\r\n4=" + blankSlot + "\r\n", "moji", "4", blankSlot},
     {"ideographic space beside blanks", "[s]\r\nk= \x81\x40x\x81\x40 \r\n", "s", "k",
      "\x81\x40x\x81\x40"},
