@@ -60,10 +60,9 @@ std::string_view IniText::readValue(std::string_view raw)
         && value.back() == value.front()) {
         value = value.substr(1, value.size() - 2);
     }
-    // The reader's buffer holds 2047 bytes and the terminating zero; a NUL in the file ends the
-    // value there, as it ends the text the reader hands on.
-    value = value.substr(0, std::min(value.size(), maxValueBytes));
-    return value.substr(0, value.find('\0'));
+    // The reader's buffer holds 2047 bytes and the terminating zero. A NUL inside stays: reading
+    // is byte-exact, and a word field's text ends at it where the user sees the word.
+    return value.substr(0, std::min(value.size(), maxValueBytes));
 }
 
 IniText::IniText(std::string_view bytes)

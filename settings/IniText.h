@@ -23,8 +23,8 @@ public:
     explicit IniText(std::string_view bytes);
 
     // The entry's value as read: spaces and tabs trimmed, one pair of matching quotes removed,
-    // cut after 2047 bytes and before its first NUL byte. Empty optional when the section or the
-    // key is missing.
+    // cut after 2047 bytes; any other byte, a NUL included, as it stands. Empty optional when the
+    // section or the key is missing.
     std::optional<std::string_view> find(std::string_view section, std::string_view key) const;
 
     // The whole file after setting the entry, following the rules of WriteString. The names must
