@@ -96,7 +96,10 @@ def main():
         check("MIT" in readme and "apt install" in readme, "the README names the licence and the apt install line")
 
         # Started from the unpacked folder: 設定, 設定完了, the settings file lands there.
-        process = subprocess.Popen([os.path.join(folder, "mirufeza")], cwd=work)
+        # In a build with the address checker, its symbolizer hangs at exit on this folder's path
+        # (blanks, "%", "$", quotes): reports here give modules and offsets without names.
+        process = subprocess.Popen([os.path.join(folder, "mirufeza")], cwd=work,
+                                   env=dict(os.environ, ASAN_OPTIONS="symbolize=0"))
         main_window = window(MAIN, process.pid)
         check(main_window is not None, "the unpacked program shows its main window")
         if main_window:
