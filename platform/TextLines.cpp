@@ -98,7 +98,9 @@ QList<int> softBreaks(const QString &text, const QFont &font, qreal width)
         int fitting = -1; // the last place to break at whose line still fits
         for (int i = start + 1; i <= end; ++i) {
             const bool last = i == end || text.at(i) == QChar::LineSeparator;
-            if (!last && !mayBreakBefore(text, i))
+            // Only between whole characters as Qt draws them: a half-width sound mark joins the
+            // character before it, and a position inside such a pair measures as its end.
+            if (!last && (!mayBreakBefore(text, i) || !measuring.isValidCursorPosition(i)))
                 continue;
             int inked = i; // the line's extent up to here, blanks at its end not counted
             while (inked > start && isBlank(text.at(inked - 1)))
