@@ -1,6 +1,7 @@
 // Reads arbitrary settings files, then writes an arbitrary entry into them and checks what must
 // hold: the entry reads back as written (less the blanks, quotes and length that reading drops),
 // every other entry reads as before, and a refused entry leaves the file as it was.
+#include "IniOracle.h"
 #include "platform/Exceptions.h"
 #include "settings/Colour.h"
 #include "settings/IniFile.h"
@@ -48,47 +49,6 @@ std::string readBytes(const std::string &path)
     return bytes.str();
 }
 
-// Reading's rules, written out again here rather than borrowed from the reader.
-std::string asRead(std::string value)
-{
-    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
-    while (!value.empty() && blank(value.front()))
-        value.erase(0, 1);
-    while (!value.empty() && blank(value.back()))
-        value.pop_back();
-    if (value.size() >= 2 && (value[0] == '"' || value[0] == '\'') && value.back() == value[0])
-        value = value.substr(1, value.size() - 2);
-    return value.substr(0, std::min<std::size_t>(value.size(), 2047));
-}
-
-std::string folded(std::string_view name)
-{
-    std::string result(settings::IniText::trimmed(name));
-    for (char &c : result) {
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    }
-    return result;
-}
-
-// Names that the file may hold: what stands between "[" and "]", and before an "=".
-void namesIn(const std::string &file, std::vector<std::string> &sections,
-             std::vector<std::string> &keys)
-{
-    std::size_t pos = 0;
-    while (pos < file.size() && sections.size() < 6 && keys.size() < 5) {
-        std::size_t end = file.find_first_of("\r\n", pos);
-        if (end == std::string::npos)
-            end = file.size();
-        const std::string line = file.substr(pos, end - pos);
-        if (const std::size_t open = line.find('['); open != std::string::npos)
-            sections.push_back(line.substr(open + 1, line.find(']', open) - open - 1));
-        else if (const std::size_t equals = line.find('='); equals != std::string::npos)
-            keys.push_back(line.substr(0, equals));
-        pos = end + 1;
-    }
-}
-
 void fuzzColour(FuzzedDataProvider &data)
 {
     const auto number = data.ConsumeIntegral<std::int32_t>();
@@ -120,7 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *bytes, std::size_t siz
 
     std::vector<std::string> sections {section, "jun", "moji"};
     std::vector<std::string> keys {key, "1"};
-    namesIn(original, sections, keys);
+    namesIn(original, sections, 6, keys, 5);
     std::vector<std::string> before;
     for (const std::string &s : sections) {
         for (const std::string &k : keys) {
