@@ -125,10 +125,7 @@ def main():
         if process and process.poll() is None:
             process.kill()
         shutil.rmtree(folder, ignore_errors=True)
-    if x11.failures:
-        print(f"{len(x11.failures)} check(s) failed", file=sys.stderr)
-        return 1
-    return 0
+    return x11.outcome()
 
 
 if __name__ == "__main__":

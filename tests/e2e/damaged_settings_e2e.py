@@ -18,7 +18,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from program_e2e import (DISPLAY, MAIN, SETTINGS, check, failures, press, press_key, quit_program,  # noqa: E402
+from program_e2e import (DISPLAY, MAIN, SETTINGS, check, outcome as exit_code, press, press_key, quit_program,  # noqa: E402
                          start, wait_for, window, windows)
 
 BOX = "^ミルフェザ$"
@@ -255,10 +255,7 @@ def main():
             for d in dirs:
                 os.chmod(os.path.join(top, d), 0o755)
         shutil.rmtree(root, ignore_errors=True)
-    if failures:
-        print(f"{len(failures)} check(s) failed", file=sys.stderr)
-        return 1
-    return 0
+    return exit_code()
 
 
 if __name__ == "__main__":

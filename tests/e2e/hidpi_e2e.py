@@ -144,10 +144,7 @@ def main():
                           ink(two["display"], (0, 0, 443, 86), 2, (255, 0, 0)))
     check(n1 > 0 and abs((b2[3] - b2[1]) - 2 * (b1[3] - b1[1])) <= 4,
           f"the drawn words are twice as tall: {b1[3] - b1[1]} -> {b2[3] - b2[1]} pixels")
-    if x11.failures:
-        print(f"{len(x11.failures)} check(s) failed", file=sys.stderr)
-        return 1
-    return 0
+    return x11.outcome()
 
 
 if __name__ == "__main__":

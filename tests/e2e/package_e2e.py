@@ -14,7 +14,7 @@ import tarfile
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from program_e2e import MAIN, SETTINGS, check, click, failures, quit_program, wait_for, window, windows  # noqa: E402
+from program_e2e import MAIN, SETTINGS, check, click, outcome, quit_program, wait_for, window, windows  # noqa: E402
 
 APP_ID = "io.github.mirufeza.Mirufeza"
 
@@ -139,10 +139,7 @@ def main():
             check(values.get("Path") == folder, f"Path= is the unpacked folder: {values.get('Path')}")
     finally:
         shutil.rmtree(work, ignore_errors=True)
-    if failures:
-        print(f"{len(failures)} check(s) failed", file=sys.stderr)
-        return 1
-    return 0
+    return outcome()
 
 
 if __name__ == "__main__":

@@ -28,6 +28,14 @@ def check(condition, what):
         failures.append(what)
 
 
+def outcome():
+    """A test script's exit code: 1 when any check failed."""
+    if failures:
+        print(f"{len(failures)} check(s) failed", file=sys.stderr)
+        return 1
+    return 0
+
+
 def run(*args):
     return subprocess.run(args, capture_output=True, text=True).stdout
 
@@ -323,10 +331,7 @@ def main():
     finally:
         shutil.rmtree(folder, ignore_errors=True)
         shutil.rmtree(folder + ".home", ignore_errors=True)
-    if failures:
-        print(f"{len(failures)} check(s) failed", file=sys.stderr)
-        return 1
-    return 0
+    return outcome()
 
 
 if __name__ == "__main__":

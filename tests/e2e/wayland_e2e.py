@@ -97,10 +97,7 @@ def main():
         except subprocess.TimeoutExpired:
             weston.kill()
         shutil.rmtree(work, ignore_errors=True)
-    if x11.failures:
-        print(f"{len(x11.failures)} check(s) failed", file=sys.stderr)
-        return 1
-    return 0
+    return x11.outcome()
 
 
 if __name__ == "__main__":
