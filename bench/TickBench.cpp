@@ -65,6 +65,7 @@ struct TimedDisplay : DisplayWindow
         drawn = true;
     }
     std::uint32_t RefreshIntervalMs() const override { return 17; }
+    bool WaitForShownFrame() override { return false; }
     void SetStatusLine(const std::string &) override { }
     void SetDisplayFontSize(int) override { }
 };

@@ -21,6 +21,11 @@ public:
     virtual void DrawText(std::string_view text, const TRect &rect) = 0;
     // How long a drawn word must stay on the surface to be shown at least once by the screen.
     virtual std::uint32_t RefreshIntervalMs() const = 0;
+    // Waits until the screen has shown the last drawing in one frame, where the window system
+    // says when; at most a few refreshes, as a hidden or covered window may never be shown.
+    // Returns false at once where the window system cannot say: the caller then holds the
+    // drawing for RefreshIntervalMs itself.
+    virtual bool WaitForShownFrame() = 0;
     // The status line (the label's caption), code page 932.
     virtual void SetStatusLine(const std::string &text) = 0;
     // The display font's size in points; a change repaints the whole window.

@@ -52,8 +52,9 @@ void RunWordCycle(TIniFile &settings, DisplayWindow &display, TickSpeed speed,
     if (spent < 1000)
         services.sleep(1000 - spent);
     display.DrawText(settings.ReadString("moji", step->wordKey, "0"), rect);
-    // The fast word is covered by the next tick as soon as this one returns; a compositor shows
-    // it only if it stays on the surface for one refresh of the screen.
-    services.sleep(display.RefreshIntervalMs());
+    // The fast word is covered by the next tick as soon as this one returns: it stays until the
+    // screen has shown it once, or, where the window system does not say when, one refresh.
+    if (!display.WaitForShownFrame())
+        services.sleep(display.RefreshIntervalMs());
     position.Commit(); // stored after the word, as in the slow tick; a failure raises here
 }

@@ -5,6 +5,7 @@
 #include "platform/Graphics.h"
 #include "platform/TextCodec.h"
 #include "platform/TextLines.h"
+#include "platform/WaylandFrames.h"
 
 #include <QBackingStore>
 #include <QCoreApplication>
@@ -37,7 +38,8 @@ namespace {
 
 // Paints straight into the window's backing store and flushes that part to the screen, outside
 // any paint event: nothing marks the window dirty, so Qt never paints this again, and its own
-// repaints of the same place paint over it.
+// repaints of the same place paint over it. The drawing leaves for the screen at once, before the
+// caller blocks; on Wayland the compositor is asked to say when it has shown it.
 void paintOnScreen(const TDeviceContext &dc, const QRect &rect, const TextLines &lines)
 {
     QWidget *window = dc.window;
@@ -56,7 +58,9 @@ void paintOnScreen(const TDeviceContext &dc, const QRect &rect, const TextLines 
         lines.paint(painter, rect.topLeft(), dc.textColor, dc.backgroundColor);
     }
     store->endPaint();
+    wayland_frames::requestFrameDone(handle);
     store->flush(region, handle);
+    wayland_frames::flushConnection();
 }
 
 // The last few texts laid out. A tick draws the same blank and the same few words again and

@@ -2,6 +2,7 @@
 
 #include "platform/Label.h"
 #include "platform/TextCodec.h"
+#include "platform/WaylandFrames.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -193,6 +194,16 @@ std::uint32_t TForm::screenRefreshIntervalMs() const
     const QScreen *shownOn = screen();
     const double hertz = shownOn && shownOn->refreshRate() > 1.0 ? shownOn->refreshRate() : 60.0;
     return static_cast<std::uint32_t>(std::ceil(1000.0 / hertz));
+}
+
+bool TForm::waitForShownFrame()
+{
+    // A compositor answers within a refresh or two; more than a few means the window is not
+    // being shown, and the tick goes on without the answer.
+    constexpr std::uint32_t patienceInRefreshes = 5;
+    return wayland_frames::waitForFrameDone(windowHandle(),
+                                            patienceInRefreshes * screenRefreshIntervalMs())
+        != wayland_frames::FrameWait::Unknown;
 }
 
 void TForm::Show()

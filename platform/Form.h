@@ -67,6 +67,10 @@ public:
 
     // One refresh of the window's screen, rounded up; 60 Hz when the screen does not say.
     std::uint32_t screenRefreshIntervalMs() const;
+    // Waits until the compositor says it has shown the frame with the last drawing made straight
+    // onto the window (DrawTextA), for at most a few refreshes. False at once where there is no
+    // such word to wait for: not on Wayland, or nothing drawn since the last wait.
+    bool waitForShownFrame();
 
     // Visible and in front; a visible window only comes to the front.
     void Show();

@@ -3,7 +3,7 @@
 
 RUN_PACKAGES=(
     cmake ninja-build g++ pkg-config
-    qt6-base-dev qt6-qpa-plugins qt6-wayland libgl-dev
+    qt6-base-dev qt6-base-private-dev qt6-qpa-plugins qt6-wayland libgl-dev libwayland-dev
     qt6-translations-l10n
     fonts-ipafont-gothic fonts-ipafont-mincho fonts-aoyagi-kouzan-t
 )

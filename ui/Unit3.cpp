@@ -85,6 +85,11 @@ std::uint32_t TForm3::RefreshIntervalMs() const
     return screenRefreshIntervalMs();
 }
 
+bool TForm3::WaitForShownFrame()
+{
+    return waitForShownFrame();
+}
+
 void TForm3::SetStatusLine(const std::string &text)
 {
     Label1->SetCaption(text);

@@ -23,6 +23,7 @@ public:
     TRect ClientRect() const override;
     void DrawText(std::string_view text, const TRect &rect) override;
     std::uint32_t RefreshIntervalMs() const override;
+    bool WaitForShownFrame() override;
     void SetStatusLine(const std::string &text) override;
     void SetDisplayFontSize(int points) override;
 };

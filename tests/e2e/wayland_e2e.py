@@ -20,6 +20,7 @@ import program_e2e as x11  # noqa: E402
 check = x11.check
 WHITE, RED, BLUE = 16777215, 255, 16711680
 FACE = (240, 240, 240)  # the main window's face
+SOCKET = "mirufeza-e2e"
 
 
 def screenshot(folder, environment):
@@ -37,6 +38,39 @@ def screenshot(folder, environment):
     return int(header.group(1)), int(header.group(2)), data[header.end():]
 
 
+def start_weston(runtime, config=None):
+    """A headless Weston on its own socket in the runtime folder (mode 700), with an optional
+    weston.ini; returns the environment that reaches it, with no X display in it, and the process."""
+    environment = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
+    environment.update(XDG_RUNTIME_DIR=runtime, WAYLAND_DISPLAY=SOCKET)
+    command = ["weston", "--backend=headless-backend.so", "--use-pixman", "--debug", f"--socket={SOCKET}",
+               "--width=1280", "--height=800", "--idle-time=0"]
+    if config:
+        command.append(f"--config={config}")
+    weston = subprocess.Popen(command, env=environment, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    return environment, weston
+
+
+def weston_is_up(runtime):
+    if at.wait_for(lambda: os.path.exists(os.path.join(runtime, SOCKET)), 10) is None:
+        return False
+    time.sleep(0.5)
+    return True
+
+
+def program_environment(environment):
+    """What the program needs to run on that Weston."""
+    return dict(QT_QPA_PLATFORM="wayland", **{k: environment[k] for k in ("XDG_RUNTIME_DIR", "WAYLAND_DISPLAY")})
+
+
+def stop(process):
+    process.terminate()
+    try:
+        process.wait(timeout=5)
+    except subprocess.TimeoutExpired:
+        process.kill()
+
+
 def main():
     work = tempfile.mkdtemp(prefix="mirufeza-wayland.")
     runtime = os.path.join(work, "runtime")
@@ -49,19 +83,12 @@ def main():
     with open(os.path.join(folder, "s", "ss.dat"), "wb") as f:
         f.write(f"[iroH]\r\n1={WHITE}\r\n[iroM]\r\n1={RED}\r\n[iroJ]\r\n1={BLUE}\r\n"
                 "[moji]\r\n1=Apple\r\n2=Banana\r\n3=Cherry\r\n[jun]\r\n1=3\r\n".encode())
-    environment = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
-    environment.update(XDG_RUNTIME_DIR=runtime, WAYLAND_DISPLAY="mirufeza-e2e")
-    weston = subprocess.Popen(["weston", "--backend=headless-backend.so", "--use-pixman", "--debug",
-                               "--socket=mirufeza-e2e", "--width=1280", "--height=800", "--idle-time=0"],
-                              env=environment, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    environment, weston = start_weston(runtime)
     process = None
     try:
-        check(at.wait_for(lambda: os.path.exists(os.path.join(runtime, "mirufeza-e2e")), 10) is not None,
-              "headless Weston is up")
-        time.sleep(0.5)
+        check(weston_is_up(runtime), "headless Weston is up")
         with at.AccessibilityBus():
-            process = at.start(folder, QT_QPA_PLATFORM="wayland", **{k: environment[k] for k in
-                                                                        ("XDG_RUNTIME_DIR", "WAYLAND_DISPLAY")})
+            process = at.start(folder, **program_environment(environment))
             main_window = at.frame(process.pid, "ノルヴァン+α", 15)
             check(main_window is not None, "the main window appears")
             if main_window is None:
@@ -91,11 +118,7 @@ def main():
     finally:
         if process and process.poll() is None:
             process.kill()
-        weston.terminate()
-        try:
-            weston.wait(timeout=5)
-        except subprocess.TimeoutExpired:
-            weston.kill()
+        stop(weston)
         shutil.rmtree(work, ignore_errors=True)
     return x11.outcome()
 

@@ -25,6 +25,13 @@ public:
                       + std::to_string(into.Height()));
     }
     std::uint32_t RefreshIntervalMs() const override { return 17; }
+    // As on X11 unless a test says the window system reports shown frames.
+    bool showsFrames = false;
+    bool WaitForShownFrame() override
+    {
+        log.push_back("wait for shown frame");
+        return showsFrames;
+    }
     void SetStatusLine(const std::string &text) override { log.push_back("label " + text); }
     void SetDisplayFontSize(int points) override
     {

@@ -57,7 +57,21 @@ TEST_F(WordCycleTest, FastTickPausesASecondBetweenBlankAndWordAndHoldsTheWordOne
     store(words + "[jun]\r\n1=1\r\n");
     FastTick(display, modes, services);
     EXPECT_EQ(display.log,
-              (Log {"rect", "draw ____ @427x47", "sleep 1000", "draw two @427x47", "sleep 17"}));
+              (Log {"rect", "draw ____ @427x47", "sleep 1000", "draw two @427x47",
+                    "wait for shown frame", "sleep 17"}));
+    EXPECT_EQ(position(), "2");
+}
+
+// Where the window system says when the word was shown, that answer is the hold: no timed
+// refresh on top of it.
+TEST_F(WordCycleTest, FastTickHoldsTheWordUntilTheScreenShowedItWhereTheWindowSystemSays)
+{
+    store(words + "[jun]\r\n1=1\r\n");
+    display.showsFrames = true;
+    FastTick(display, modes, services);
+    EXPECT_EQ(display.log,
+              (Log {"rect", "draw ____ @427x47", "sleep 1000", "draw two @427x47",
+                    "wait for shown frame"}));
     EXPECT_EQ(position(), "2");
 }
 
@@ -139,9 +153,13 @@ TEST_F(WordCycleTest, AReadOnlyFileFailsAfterBothDrawingsAndBeforeTheStatusLine)
         } catch (const EIniFileException &error) {
             EXPECT_EQ(error.Message(), folder.settingsFile() + " に書き込めません");
         }
-        const Log expected = fast
-            ? Log {"rect", "draw ____ @427x47", "sleep 1000", "draw three @427x47", "sleep 17"}
-            : Log {"rect", "draw ____ @427x47", "draw three @427x47"};
+        const Log expected = fast ? Log {"rect",
+                                         "draw ____ @427x47",
+                                         "sleep 1000",
+                                         "draw three @427x47",
+                                         "wait for shown frame",
+                                         "sleep 17"}
+                                  : Log {"rect", "draw ____ @427x47", "draw three @427x47"};
         EXPECT_EQ(display.log, expected);
         EXPECT_EQ(file(), before);
     }
@@ -164,7 +182,7 @@ TEST_F(WordCycleTest, FastTickStoresThePositionAfterTheWordIntoTheFileAsItIsThen
     FastTick(display, modes, services);
     EXPECT_EQ(display.log,
               (Log {"rect", "draw ____ @427x47", "sleep 1000, stored 1", "draw two @427x47",
-                    "sleep 17, stored 1"}));
+                    "wait for shown frame", "sleep 17, stored 1"}));
     EXPECT_EQ(file(), words + "[other]\r\n1=x\r\n[jun]\r\n1=2\r\n");
 }
 
