@@ -94,7 +94,7 @@ def commits_and_repaints(records):
             record = json.loads(line)
         except ValueError:
             continue
-        if record.get("type") == "weston_surface" and f"'{DISPLAY_TITLE}'" in record.get("desc", ""):
+        if record.get("type") == "weston_surface" and f"'{DISPLAY_TITLE}'" in (record.get("desc") or ""):
             surface = record["id"]
         elif "T" in record:
             when = record["T"][0] + record["T"][1] / 1e9
