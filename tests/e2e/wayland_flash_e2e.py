@@ -13,6 +13,11 @@ before a pause of 0.8 s or more (the word comes a second after the blank is draw
 may see the blank a little late), the word the first commit after it. The window's first paint,
 before the first tick, is no blank.
 
+Then Weston is stopped (SIGSTOP) for a few seconds: a compositor that answers nothing must not stop
+the ticks, which give up waiting for its word after a few refreshes; the cycle position in the
+settings file goes on advancing. (Qt itself stops drawing once all its buffers wait for the
+compositor, two ticks or so later.)
+
 Usage: wayland_flash_e2e.py [--seconds S] [--repaint-window MS] [--report] <path of mirufeza>
 With --report it prints the distributions and fails on nothing (scripts/wayland-flash-frames)."""
 import argparse
@@ -21,9 +26,11 @@ import json
 import os
 import re
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
+import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import atspi_session as at  # noqa: E402
@@ -43,8 +50,33 @@ def write_settings(folder):
                 f"[moji]\r\n1=Apple\r\n2=Banana\r\n3=Cherry\r\n4={BLANK}\r\n[jun]\r\n1=3\r\n".encode("cp932"))
 
 
-def record_fast(program, seconds, repaint_window, work):
-    """Runs the program in Fast for that long; returns Weston's records and whether it ran."""
+def cycle_position(folder):
+    with open(os.path.join(folder, "s", "ss.dat"), "rb") as f:
+        found = re.search(rb"\[jun\]\r\n1=([^\r\n]*)", f.read())
+    return found.group(1) if found else None
+
+
+def advances_while_stopped(weston, folder, seconds):
+    """How often the program stored a new cycle position while Weston was stopped."""
+    advances = 0
+    last = cycle_position(folder)
+    weston.send_signal(signal.SIGSTOP)
+    try:
+        end = time.monotonic() + seconds
+        while time.monotonic() < end:
+            time.sleep(0.05)
+            position = cycle_position(folder)
+            advances += position != last
+            last = position
+    finally:
+        weston.send_signal(signal.SIGCONT)
+    return advances
+
+
+def record_fast(program, seconds, repaint_window, work, stop_seconds=0):
+    """Runs the program in Fast for that long, then with Weston stopped for stop_seconds; returns
+    Weston's records up to the stop, whether the program ran, and how often it stored a new cycle
+    position while Weston was stopped."""
     runtime = os.path.join(work, "runtime")
     os.mkdir(runtime, 0o700)
     folder = os.path.join(work, "program")
@@ -59,9 +91,11 @@ def record_fast(program, seconds, repaint_window, work):
     environment, weston = wayland.start_weston(runtime, config)
     process = watcher = None
     ran = False
+    advances = None
+    counted = None
     try:
         if not wayland.weston_is_up(runtime):
-            return "", False
+            return "", False, None
         with open(records, "w") as out:
             watcher = subprocess.Popen(["weston-debug", "timeline", "proto"], env=environment, stdout=out,
                                        stderr=subprocess.DEVNULL)
@@ -73,14 +107,17 @@ def record_fast(program, seconds, repaint_window, work):
                 at.press(fast)
                 ran = at.frame(process.pid, DISPLAY_TITLE) is not None
                 at.spin(seconds)
+                counted = os.path.getsize(records)  # Weston writes its records into the file itself
+                if ran and stop_seconds:
+                    advances = advances_while_stopped(weston, folder, stop_seconds)
     finally:
         for started in (process, watcher):
             if started and started.poll() is None:
                 started.kill()
                 started.wait()
         wayland.stop(weston)
-    with open(records, encoding="utf-8", errors="replace") as f:
-        return f.read(), ran
+    with open(records, "rb") as f:
+        return f.read(counted).decode("utf-8", errors="replace"), ran, advances
 
 
 def commits_and_repaints(records):
@@ -144,11 +181,13 @@ def main():
     parser.add_argument("--seconds", type=float, default=5.0)
     parser.add_argument("--repaint-window", type=int)
     parser.add_argument("--report", action="store_true")
+    parser.add_argument("--stop-seconds", type=float, default=0.0)
     parser.add_argument("program")
     arguments = parser.parse_args()
     work = tempfile.mkdtemp(prefix="mirufeza-wayland-flash.")
     try:
-        records, ran = record_fast(arguments.program, arguments.seconds, arguments.repaint_window, work)
+        records, ran, advances = record_fast(arguments.program, arguments.seconds, arguments.repaint_window,
+                                             work, 0 if arguments.report else arguments.stop_seconds)
     finally:
         shutil.rmtree(work, ignore_errors=True)
     words, blanks, stood = flash_frames(records)
@@ -166,6 +205,9 @@ def main():
     check(len(words) >= 3, f"Weston saw the fast ticks' words ({len(words)} flashes)")
     check(all(words), f"every word reaches at least one output frame (frames per word {words})")
     check(all(blanks), f"every blank before the pause reaches an output frame (frames per blank {blanks})")
+    if arguments.stop_seconds:
+        check((advances or 0) >= 1, f"with Weston stopped for {arguments.stop_seconds} s the ticks go on "
+                                    f"(cycle position stored {advances} times)")
     return x11.outcome()
 
 
