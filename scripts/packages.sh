@@ -1,5 +1,6 @@
 # Shared by scripts/run and scripts/test: installs the Debian packages it is given that are missing.
 # Runs apt-get update only when something is missing, and sudo only when not root.
+# shellcheck shell=bash disable=SC2034  # the lists are used by the scripts that source this file
 
 RUN_PACKAGES=(
     cmake ninja-build g++ pkg-config
@@ -16,6 +17,7 @@ TEST_PACKAGES=(
     at-spi2-core python3-pyatspi dbus-daemon
     weston
     libx11-dev libxdamage-dev strace
+    clang-format clang-tidy shellcheck flake8
 )
 
 say() { printf '==> %s\n' "$*"; }
