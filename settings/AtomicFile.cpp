@@ -366,15 +366,17 @@ std::unique_ptr<Descriptor> stage(const Inspection &file, std::string_view newBy
     // give the file back to its owner; anyone else becomes its owner, as with any rewrite.
     const std::optional<struct stat> &old = file.oldStat;
     const bool chown = old && (old->st_uid != effectiveUser() || old->st_gid != effectiveGroup());
-    if (chown)
-        (void)::fchown(out->get(), old->st_uid, old->st_gid);
+    // EPERM is the refusal every other writer meets; any other failure (an I/O error, a file
+    // system gone read-only) fails the write, rather than hand the owner's file to root.
+    const bool ownerKept
+        = !chown || ::fchown(out->get(), old->st_uid, old->st_gid) == 0 || errno == EPERM;
     // Created with the bits already, unless the umask or a change of owner took some.
     const bool modeSet = !chown && createdWith(file.mode);
     // A failed fsync is never tried again: the kernel may have dropped the pages it could not
     // write and marked them clean, so a second fsync would succeed on data that is not on the
     // disk. The write has failed; the temporary file goes, the old file stays.
-    if ((!modeSet && ::fchmod(out->get(), file.mode) != 0) || !writeAll(out->get(), newBytes)
-        || ::fsync(out->get()) != 0) {
+    if (!ownerKept || (!modeSet && ::fchmod(out->get(), file.mode) != 0)
+        || !writeAll(out->get(), newBytes) || ::fsync(out->get()) != 0) {
         ::unlinkat(folder, temporary.c_str(), 0);
         temporary.clear(); // gone: no one may remove that name again
         return nullptr;
