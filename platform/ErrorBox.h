@@ -6,6 +6,8 @@
 // The modal box in which the application object shows an error: the message, a critical icon and
 // a single OK button, captioned with the application's title. At most one is on screen: an error
 // raised while one is open (a timer keeps firing under a modal box) is dropped, not stacked.
+// Only an answer given after the box was drawn closes it: a key held down or repeating from
+// before it came up does not.
 class ErrorBox
 {
 public:

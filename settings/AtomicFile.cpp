@@ -19,7 +19,10 @@ namespace {
 constexpr int maxLinkHops = 40;
 constexpr std::size_t suffixLength = 6;
 
-// Closes a descriptor on every path out of a scope.
+// Closes a descriptor on every path out of a scope. The result of close is not looked at: on
+// Linux the descriptor is gone whatever it returns, so a close is never repeated; the files read
+// have nothing to lose, and the temporary file is closed only after its fsync succeeded (which
+// is the check of its data that counts) and its rename decided the outcome.
 class Descriptor
 {
 public:
@@ -39,6 +42,17 @@ public:
 private:
     int m_fd;
 };
+
+// An open that a signal interrupted is made again (slow file systems and FIFOs can be
+// interrupted); any other failure is the caller's.
+int openAt(int folder, const char *path, int flags, mode_t mode = 0)
+{
+    for (;;) {
+        const int fd = ::openat(folder, path, flags, mode);
+        if (fd >= 0 || errno != EINTR)
+            return fd;
+    }
+}
 
 std::string folderOf(const std::string &path)
 {
@@ -75,7 +89,8 @@ std::optional<std::string> finalTarget(std::string path)
     return std::nullopt;
 }
 
-// `st` is the open file's status, taken by the caller.
+// `st` is the open file's status, taken by the caller. False on any failure to read, whatever was
+// read by then: no caller may use part of a file, neither as a value nor as the base of an edit.
 bool readAll(int fd, const struct stat &st, std::string &bytes)
 {
     if (!S_ISREG(st.st_mode))
@@ -174,7 +189,7 @@ std::string temporaryName(const std::string &fileName)
 // the lock when the writer dies; so a temporary file that can be locked belongs to no one.
 void removeIfStale(int folder, const char *name)
 {
-    Descriptor stale(::openat(folder, name, O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
+    Descriptor stale(openAt(folder, name, O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
     if (stale.get() < 0 || ::flock(stale.get(), LOCK_EX | LOCK_NB) != 0)
         return;
     struct stat opened, named;
@@ -218,16 +233,23 @@ int createTemporary(int folder, const std::string &fileName, mode_t mode, std::s
 {
     for (int attempt = 0; attempt < 100; ++attempt) {
         name = temporaryName(fileName);
-        const int fd = ::openat(folder, name.c_str(),
-                                O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode & 0777);
+        const int fd = openAt(folder, name.c_str(),
+                              O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode & 0777);
         if (fd < 0 && errno == EEXIST)
             continue;
         if (fd < 0)
             return -1;
+        int locked;
+        do
+            locked = ::flock(fd, LOCK_EX);
+        while (locked != 0 && errno == EINTR);
         struct stat st;
         // Another writer's clean-up may have taken the file before we held the lock.
-        if (::flock(fd, LOCK_EX) == 0 && ::fstat(fd, &st) == 0 && st.st_nlink > 0)
+        if (locked == 0 && ::fstat(fd, &st) == 0 && st.st_nlink > 0)
             return fd;
+        // Ours and never locked: it goes now rather than at the next write's clean-up.
+        if (locked != 0)
+            ::unlinkat(folder, name.c_str(), 0);
         ::close(fd);
     }
     return -1;
@@ -250,9 +272,13 @@ bool isTemporaryName(std::string_view candidate, std::string_view fileName)
     return true;
 }
 
+// A file that cannot be opened or read whole (an I/O error of the disk included) reads as a
+// missing one: every reader then gets its default, as for any file it cannot read, and never a
+// value cut from the part read before the error. Reading never fails, and the next read tries
+// again.
 std::optional<std::string> readRegularFile(const std::string &path)
 {
-    Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    Descriptor fd(openAt(AT_FDCWD, path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     std::string bytes;
     struct stat st;
     if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0 || !readAll(fd.get(), st, bytes))
@@ -281,7 +307,7 @@ std::optional<Inspection> inspect(const std::string &path)
     Inspection found;
     found.fileName = nameOf(*target);
     found.folder = std::make_unique<Descriptor>(
-        ::open(folderOf(*target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        openAt(AT_FDCWD, folderOf(*target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     const int folder = found.folder->get();
     struct stat folderStat;
     if (folder < 0 || ::fstat(folder, &folderStat) != 0 || hasNoWriteBit(folderStat)
@@ -289,8 +315,11 @@ std::optional<Inspection> inspect(const std::string &path)
         return std::nullopt;
 
     found.mode = 0666 & ~currentUmask();
+    // The edit is made on the whole old file or not at all: a failed read refuses the write (the
+    // file stays as it was and the caller reports it), as a file built from a partial read
+    // would lose the rest of the entries.
     Descriptor old(
-        ::openat(folder, found.fileName.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
+        openAt(folder, found.fileName.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
     if (old.get() < 0 && errno != ENOENT)
         return std::nullopt;
     if (old.get() >= 0) {
@@ -329,19 +358,27 @@ std::unique_ptr<Descriptor> stage(const Inspection &file, std::string_view newBy
     removeStaleTemporaries(folder, file.fileName);
     auto out = std::make_unique<Descriptor>(
         createTemporary(folder, file.fileName, file.mode, temporary));
-    if (out->get() < 0)
+    if (out->get() < 0) {
+        temporary.clear();
         return nullptr;
+    }
     // Owner first: changing it clears set-user-ID bits that fchmod then restores. Only root may
     // give the file back to its owner; anyone else becomes its owner, as with any rewrite.
     const std::optional<struct stat> &old = file.oldStat;
     const bool chown = old && (old->st_uid != effectiveUser() || old->st_gid != effectiveGroup());
-    if (chown)
-        (void)::fchown(out->get(), old->st_uid, old->st_gid);
+    // EPERM is the refusal every other writer meets; any other failure (an I/O error, a file
+    // system gone read-only) fails the write, rather than hand the owner's file to root.
+    const bool ownerKept
+        = !chown || ::fchown(out->get(), old->st_uid, old->st_gid) == 0 || errno == EPERM;
     // Created with the bits already, unless the umask or a change of owner took some.
     const bool modeSet = !chown && createdWith(file.mode);
-    if ((!modeSet && ::fchmod(out->get(), file.mode) != 0) || !writeAll(out->get(), newBytes)
-        || ::fsync(out->get()) != 0) {
+    // A failed fsync is never tried again: the kernel may have dropped the pages it could not
+    // write and marked them clean, so a second fsync would succeed on data that is not on the
+    // disk. The write has failed; the temporary file goes, the old file stays.
+    if (!ownerKept || (!modeSet && ::fchmod(out->get(), file.mode) != 0)
+        || !writeAll(out->get(), newBytes) || ::fsync(out->get()) != 0) {
         ::unlinkat(folder, temporary.c_str(), 0);
+        temporary.clear(); // gone: no one may remove that name again
         return nullptr;
     }
     return out;
@@ -401,7 +438,10 @@ PendingFolder &pendingFolder()
 }
 
 // A rename reaches the disk with its folder. Failing here cannot be undone any more: the new file
-// is in place and is what every reader sees.
+// is in place and is what every reader sees, so the write is reported as done, as it is for every
+// reader; telling the user it failed would be untrue the moment the next read sees the new value.
+// Only a crash before the folder reaches the disk could bring the old file back, whole; the
+// next write to the folder syncs it again.
 void syncFolder(const Inspection &file)
 {
     (void)::fsync(file.folder->get());
@@ -430,7 +470,7 @@ bool replaceFile(const std::string &path, const std::function<std::string(std::s
 struct PreparedReplacement::Staged
 {
     Inspection file;
-    std::string temporary; // empty once it is put in place
+    std::string temporary; // empty once it is put in place (or was never made)
     std::unique_ptr<Descriptor> out;
 
     ~Staged()
