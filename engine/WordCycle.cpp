@@ -48,9 +48,12 @@ void RunWordCycle(TIniFile &settings, DisplayWindow &display, TickSpeed speed,
     // only a rename stands between it and the next tick's blank, however slow the disk.
     const std::uint32_t pauseStart = services.tickCount();
     TIniFile::PreparedWrite position = settings.PrepareWriteString("jun", "1", step->next);
+    // Both readings are whole milliseconds, cut down: a count of n may stand for anything more
+    // than n - 1. Only what surely passed is taken off, so the word never comes early.
     const std::uint32_t spent = services.tickCount() - pauseStart;
-    if (spent < 1000)
-        services.sleep(1000 - spent);
+    const std::uint32_t surelySpent = spent > 0 ? spent - 1 : 0;
+    if (surelySpent < 1000)
+        services.sleep(1000 - surelySpent);
     display.DrawText(settings.ReadString("moji", step->wordKey, "0"), rect);
     // The fast word is covered by the next tick as soon as this one returns: it stays until the
     // screen has shown it once, or, where the window system does not say when, one refresh.

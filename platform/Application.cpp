@@ -4,12 +4,15 @@
 #include "platform/ErrorBox.h"
 #include "platform/GuardedApplication.h"
 #include "platform/TextCodec.h"
+#include "platform/X11Window.h"
 
 #include <QEvent>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
+#include <QWindow>
 #include <QWindowStateChangeEvent>
+#include <utility>
 
 TApplication Application;
 
@@ -29,11 +32,12 @@ void installQtTranslations()
 
 } // namespace
 
-// Tells the application when its main form comes back from being minimised.
-class TApplication::RestoreWatcher : public QObject
+// Tells the application when its main form is minimised, by Minimize or from outside (its
+// minimise box, the taskbar, a key of the window manager), and when it comes back.
+class TApplication::MainFormWatcher : public QObject
 {
 public:
-    explicit RestoreWatcher(TApplication &application)
+    explicit MainFormWatcher(TApplication &application)
         : m_application(application)
     {
     }
@@ -44,9 +48,12 @@ public:
         if (event->type() == QEvent::Show)
             std::erase(m_application.m_hiddenByMinimize, watched);
         if (event->type() == QEvent::WindowStateChange && watched == m_application.m_mainForm) {
-            const auto *change = static_cast<QWindowStateChangeEvent *>(event);
-            if ((change->oldState() & Qt::WindowMinimized)
-                && !(m_application.m_mainForm->windowState() & Qt::WindowMinimized))
+            const bool was
+                = static_cast<QWindowStateChangeEvent *>(event)->oldState() & Qt::WindowMinimized;
+            const bool is = m_application.m_mainForm->windowState() & Qt::WindowMinimized;
+            if (!was && is)
+                m_application.hideOtherForms();
+            else if (was && !is)
                 m_application.restoreHiddenForms();
         }
         return false;
@@ -80,18 +87,31 @@ void TApplication::Initialize(const char *programPath)
 void TApplication::SetTitle(const std::string &title)
 {
     m_title = title;
+    showTitleOnMainForm();
+}
+
+// The main form is the program's taskbar entry: minimised, it goes by the application's title.
+void TApplication::showTitleOnMainForm()
+{
+    if (!m_mainForm)
+        return;
+    const QString title = QString::fromStdString(text::cp932ToUtf8(m_title));
+    m_mainForm->setWindowIconText(title);
+    if (QWindow *handle = m_mainForm->windowHandle())
+        x11::setIconName(*handle, title);
 }
 
 void TApplication::adopt(TForm *form)
 {
     m_forms.push_back(form);
-    if (!m_restoreWatcher)
-        m_restoreWatcher = std::make_unique<RestoreWatcher>(*this);
-    form->installEventFilter(m_restoreWatcher.get());
+    if (!m_mainFormWatcher)
+        m_mainFormWatcher = std::make_unique<MainFormWatcher>(*this);
+    form->installEventFilter(m_mainFormWatcher.get());
     if (!m_mainForm) {
         m_mainForm = form;
         form->SetMainForm(true);
         form->winId(); // the main form's platform window exists from now on
+        showTitleOnMainForm();
     }
 }
 
@@ -154,24 +174,30 @@ void TApplication::Minimize()
     if (!m_mainForm || m_mainForm->isMinimized())
         return;
     // Qt has no minimising of a whole application: the other windows are hidden (they leave the
-    // screen even with no window manager) and the main form goes to the taskbar.
-    m_hiddenByMinimize.clear();
+    // screen even with no window manager) and the main form goes to the taskbar. Its state
+    // change then finds nothing more to hide.
+    hideOtherForms();
+    m_mainForm->showMinimized();
+}
+
+void TApplication::hideOtherForms()
+{
     for (TForm *form : m_forms) {
         if (form != m_mainForm && form->isVisible()) {
             form->hide();
             m_hiddenByMinimize.push_back(form);
         }
     }
-    m_mainForm->showMinimized();
 }
 
 void TApplication::restoreHiddenForms()
 {
-    for (const QPointer<TForm> &form : m_hiddenByMinimize) {
+    // Taken out first: each window shown takes itself off the list (see MainFormWatcher).
+    const std::vector<QPointer<TForm>> forms = std::exchange(m_hiddenByMinimize, {});
+    for (const QPointer<TForm> &form : forms) {
         if (form)
             form->show();
     }
-    m_hiddenByMinimize.clear();
 }
 
 void TApplication::DestroyForms()

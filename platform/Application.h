@@ -26,7 +26,8 @@ public:
     // command line, and loads Qt's own Japanese texts for its dialogs.
     void Initialize(const char *programPath = "mirufeza");
 
-    // Code page 932: the error box's caption (the desktop entry carries it to the taskbar).
+    // Code page 932: the error box's caption, and the main form's name while it is minimised
+    // (the desktop entry carries it to the taskbar too).
     std::string Title() const { return m_title; }
     void SetTitle(const std::string &title);
 
@@ -54,8 +55,10 @@ public:
     void Dispatch(const std::function<void()> &handler) noexcept;
 
     // Every visible window of the program leaves the screen: the main form is minimised, the
-    // others are hidden. Nothing happens while the main form is minimised. When the user brings
-    // the main form back from the taskbar, the windows this hid come back with it.
+    // others are hidden. Nothing happens while the main form is minimised. However the main form
+    // is minimised (its minimise box, the taskbar), the same happens. When the user brings the
+    // main form back from the taskbar, the windows this hid come back with it; a window shown
+    // while it is minimised stays on screen.
     void Minimize();
 
     // The windows go, newest first, then Qt; the last step of the entry point (and of tests
@@ -64,9 +67,11 @@ public:
     void Shutdown();
 
 private:
-    class RestoreWatcher;
+    class MainFormWatcher;
 
     void adopt(TForm *form);
+    void showTitleOnMainForm();
+    void hideOtherForms();
     void restoreHiddenForms();
     void runOnCreate(TForm &form) noexcept;
     void showEscaped(const Exception &error) noexcept;
@@ -76,7 +81,7 @@ private:
     std::vector<TForm *> m_forms; // in the order of creation
     TForm *m_mainForm = nullptr;
     std::vector<QPointer<TForm>> m_hiddenByMinimize;
-    std::unique_ptr<RestoreWatcher> m_restoreWatcher;
+    std::unique_ptr<MainFormWatcher> m_mainFormWatcher;
 };
 
 extern TApplication Application;

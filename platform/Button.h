@@ -6,8 +6,10 @@
 
 class TForm;
 
-// A push button on a form, in the form's font; never a default button. Its OnClick runs through
-// the application object, which shows an error that escapes it.
+// A push button on a form, in the form's font; never a default button. Focused, it is pressed by
+// Space, and by Return or Enter (keypad too) without Shift, Ctrl or Alt; Return anywhere else
+// presses no button. Its OnClick runs through the application object, which shows an error that
+// escapes it.
 class TButton : public QPushButton
 {
     Q_OBJECT
@@ -20,4 +22,7 @@ public:
     void SetCaption(const std::string &caption); // code page 932
     void SetBounds(int left, int top, int width, int height);
     void SetHint(const std::string &hint); // code page 932, shown as a tooltip
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
 };

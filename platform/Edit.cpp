@@ -99,7 +99,8 @@ void TEdit::SetText(const std::string &bytes)
 {
     m_settingText = true;
     m_bytes = bytes.substr(0, bytes.find('\0')); // a field's text ends at its first NUL
-    setText(QString::fromStdString(text::cp932ToUtf8(bytes)));
+    // It shows that text and no more: what follows a NUL must not come back with an edit.
+    setText(QString::fromStdString(text::cp932ToUtf8(m_bytes)));
     m_settingText = false;
 }
 

@@ -3,6 +3,7 @@
 #include "platform/Label.h"
 #include "platform/TextCodec.h"
 #include "platform/WaylandFrames.h"
+#include "platform/X11Window.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -21,6 +22,10 @@ TForm::TForm(QWidget *parent)
     Font->OnChange = [this] { fontChanged(); };
     setAttribute(Qt::WA_OpaquePaintEvent);
     applyWindowFlags();
+    x11::watchFrames();
+    m_frameSettling.setSingleShot(true);
+    m_frameSettling.setInterval(250);
+    connect(&m_frameSettling, &QTimer::timeout, this, [this] { followFrame(FrameSettling::Now); });
 }
 
 TForm::~TForm() = default;
@@ -47,6 +52,8 @@ bool TForm::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::Expose && watched == windowHandle()
         && windowHandle()->isExposed()) {
+        // Mapped: the frame it was given can be read now.
+        QCoreApplication::postEvent(this, new QEvent(x11::frameChangedEvent()));
         const QRegion exposed = ExposedRegion::of(*static_cast<QExposeEvent *>(event));
         if (!exposed.isEmpty()) {
             update(exposed); // painted before Qt shows the part again, as it handles the event
@@ -102,8 +109,32 @@ void TForm::applyWindowFlags()
     setWindowFlags(flags);
     if (m_borderStyle == bsSingle || m_borderStyle == bsDialog)
         setFixedSize(size());
+    applyFrameHints(); // Qt has just written its own
     if (wasVisible)
         show(); // changing the flags of a top-level hides it
+}
+
+// Qt's window flags cannot say "a title bar and no button": it then declares no decorations at
+// all, and window managers draw their default frame with every button.
+void TForm::applyFrameHints()
+{
+    if (!m_borderIcons.SystemMenu && windowHandle())
+        x11::setTitledFrameWithoutButtons(*windowHandle());
+}
+
+// Just before the window is mapped: what the window manager reads as it takes the window on.
+void TForm::prepareMapping()
+{
+    QWindow *handle = windowHandle();
+    if (!handle)
+        return;
+    x11::awaitWithdrawal(*handle);
+    // The program's one taskbar entry is the main form's; the other windows stay out of taskbars
+    // and pagers. (They are not made transient for it: window managers would take them off the
+    // screen with it, the display window included.)
+    if (!m_isMainForm)
+        x11::skipTaskbarBeforeMap(*handle);
+    applyFrameHints();
 }
 
 void TForm::SetPosition(int left, int top)
@@ -142,43 +173,96 @@ void TForm::SetOuterConstraints(int minWidth, int minHeight, int maxWidth, int m
 
 void TForm::applyOuterConstraints()
 {
-    const int frameWidth = m_frame.left() + m_frame.right();
-    const int frameHeight = m_frame.top() + m_frame.bottom();
-    setMinimumSize(std::max(0, m_outerMinWidth - frameWidth),
-                   std::max(0, m_outerMinHeight - frameHeight));
-    setMaximumSize(m_outerMaxWidth > 0 ? m_outerMaxWidth - frameWidth : QWIDGETSIZE_MAX,
-                   m_outerMaxHeight > 0 ? m_outerMaxHeight - frameHeight : QWIDGETSIZE_MAX);
+    const auto [low, high] = clientLimits(m_frame);
+    setMinimumSize(low);
+    setMaximumSize(high);
 }
 
-// The frame is frameGeometry() around geometry(); with no window manager (or on the offscreen
-// platform) the two are the same and the client keeps the whole outer size.
-void TForm::followFrame()
+std::pair<QSize, QSize> TForm::clientLimits(const QMargins &frame) const
 {
-    // A window laid out by its client size keeps it, whatever frame it gets.
-    if (!m_outerSized || !isVisible())
+    const int frameWidth = frame.left() + frame.right();
+    const int frameHeight = frame.top() + frame.bottom();
+    return {QSize(std::max(0, m_outerMinWidth - frameWidth),
+                  std::max(0, m_outerMinHeight - frameHeight)),
+            QSize(m_outerMaxWidth > 0 ? m_outerMaxWidth - frameWidth : QWIDGETSIZE_MAX,
+                  m_outerMaxHeight > 0 ? m_outerMaxHeight - frameHeight : QWIDGETSIZE_MAX)};
+}
+
+// The frame is what lies around the client; with no window manager (or on the offscreen
+// platform) the two are the same and the client keeps the whole outer size. The client limits
+// follow every change of the frame, a maximised window's included, back and forth. The client
+// itself shrinks once, when the first frame appears: until then it held the whole outer size.
+// Later changes of the frame come with the window manager's own sizing (a maximise, and the
+// size from before it when it ends), which is left as it is.
+void TForm::followFrame(FrameSettling settling)
+{
+    // A window laid out by its client size keeps it, whatever frame it gets. The frame is read
+    // off a window on screen only: unmapped, it has none or the last one.
+    if (!m_outerSized || !isVisible() || !windowHandle() || !windowHandle()->isExposed())
         return;
-    const QRect outer = frameGeometry();
-    const QRect inner = geometry();
-    const QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(),
-                         outer.right() - inner.right(), outer.bottom() - inner.bottom());
-    if (frame == m_frame)
+    // Asked of the window itself: the widget's copy is brought up to date only when the window
+    // moves or is resized, and a window manager may change the frame alone.
+    const QMargins frame = windowHandle()->frameMargins();
+    if (frame == m_frame) {
+        m_frameSettling.stop();
+        // The size in the first frame, while Qt says the window is in neither state: a window
+        // manager reports the state, the frame and the size in an order of its own.
+        if (m_framed && frame == m_normalFrame
+            && !(windowState()
+                 & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)))
+            m_normalSize = size();
         return;
+    }
+    // A window manager changes the frame and the size in steps (to maximise: the frame, then the
+    // size; back: the frame, then the size from before). Limits for the new frame that the
+    // present size does not fit would have Qt resize the client against the window manager,
+    // and the size it restores later would be that one. They wait for the window manager's size
+    // to come; if none comes in a moment, they take effect all the same.
+    const auto [low, high] = clientLimits(frame);
+    const bool fits = size().expandedTo(low).boundedTo(high) == size();
+    if (m_framed && !fits && settling == FrameSettling::Wait) {
+        m_frameSettling.start();
+        return;
+    }
+    m_frameSettling.stop();
+
+    // Back in its normal frame (a maximise ended), the window manager gives the window its size
+    // from before, held to the limits it still saw, those of the frame the window is leaving:
+    // what they alone changed is undone.
+    const auto [leftLow, leftHigh] = clientLimits(m_frame);
+    const bool heldByLeftLimits = m_normalSize.isValid() && frame == m_normalFrame
+        && size() != m_normalSize && size() == m_normalSize.expandedTo(leftLow).boundedTo(leftHigh);
+
     const int grownWidth = frame.left() + frame.right() - m_frame.left() - m_frame.right();
     const int grownHeight = frame.top() + frame.bottom() - m_frame.top() - m_frame.bottom();
+    const bool firstFrame = !m_framed;
     m_frame = frame;
+    m_framed = true;
     applyOuterConstraints(); // first, so that the limits let the client shrink
-    resize(width() - grownWidth, height() - grownHeight);
+    if (firstFrame) {
+        m_normalFrame = frame; // the frame of a window shown neither maximised nor minimised
+        resize(width() - grownWidth, height() - grownHeight);
+    } else if (heldByLeftLimits)
+        resize(m_normalSize);
 }
 
 bool TForm::event(QEvent *event)
 {
+    if (event->type() == x11::frameChangedEvent()) {
+        followFrame();
+        return true;
+    }
     const bool handled = QWidget::event(event);
     switch (event->type()) {
     case QEvent::WinIdChange:
         if (QWindow *handle = windowHandle())
             handle->installEventFilter(this); // its expose events (see eventFilter)
+        applyFrameHints();
         break;
-    case QEvent::Show:
+    case QEvent::Show: // sent before the window is mapped
+        prepareMapping();
+        followFrame();
+        break;
     case QEvent::Move:
     case QEvent::Resize:
         followFrame();

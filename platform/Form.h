@@ -6,11 +6,13 @@
 #include "platform/Graphics.h"
 
 #include <QMargins>
+#include <QTimer>
 #include <QWidget>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 enum TFormBorderStyle { bsNone = 0, bsSingle = 1, bsSizeable = 2, bsDialog = 3 };
 
@@ -60,8 +62,8 @@ public:
 
     // The outer size, frame and caption bar included, and its limits (0: no maximum). Qt sizes
     // the client area; the frame is known only once the window manager has framed the shown
-    // window, so until then the client takes the whole size, and when the frame appears or
-    // changes the client shrinks by it and the limits follow.
+    // window, so until then the client takes the whole size; when the first frame appears the
+    // client shrinks by it, and the client limits follow that frame and every later one.
     void SetOuterSize(int width, int height);
     void SetOuterConstraints(int minWidth, int minHeight, int maxWidth, int maxHeight);
 
@@ -93,12 +95,20 @@ protected:
     void applyWindowFlags();
 
 private:
+    void applyFrameHints();
+    void prepareMapping();
+    enum class FrameSettling { Wait, Now };
     void applyOuterConstraints();
-    void followFrame();
+    std::pair<QSize, QSize> clientLimits(const QMargins &frame) const; // minimum, maximum
+    void followFrame(FrameSettling settling = FrameSettling::Wait);
 
     std::unique_ptr<TFont> m_font;
     std::unique_ptr<TCanvas> m_canvas;
-    QMargins m_frame; // the frame the client size was last fitted to
+    QMargins m_frame; // the frame the client limits were last fitted to
+    bool m_framed = false; // a frame has been seen, and the client fitted into the outer size
+    QTimer m_frameSettling; // how long new limits wait for the window manager's size
+    QMargins m_normalFrame; // the first frame, which a window shown normal gets
+    QSize m_normalSize; // the client's last size in it, neither maximised nor minimised
     bool m_outerSized = false; // the layout gives the outer size (not the client size)
     int m_outerMinWidth = 0;
     int m_outerMinHeight = 0;

@@ -4,7 +4,7 @@
 
 RUN_PACKAGES=(
     cmake ninja-build g++ pkg-config
-    qt6-base-dev qt6-base-private-dev qt6-qpa-plugins qt6-wayland libgl-dev libwayland-dev
+    qt6-base-dev qt6-base-private-dev qt6-qpa-plugins qt6-wayland libgl-dev libwayland-dev libxcb1-dev
     qt6-translations-l10n
     fonts-ipafont-gothic fonts-ipafont-mincho fonts-aoyagi-kouzan-t
 )
@@ -12,7 +12,7 @@ RUN_PACKAGES=(
 TEST_PACKAGES=(
     clang libclang-rt-14-dev
     libgtest-dev libgmock-dev libbenchmark-dev
-    xvfb xauth openbox xdotool x11-apps x11-utils x11-xserver-utils imagemagick
+    xvfb xauth openbox xdotool wmctrl x11-apps x11-utils x11-xserver-utils imagemagick
     appstream desktop-file-utils
     at-spi2-core python3-pyatspi dbus-daemon
     weston

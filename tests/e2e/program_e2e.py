@@ -126,6 +126,55 @@ def pixels_of(shot, colour, region=None):
     return xs
 
 
+def xprop(wid, name):
+    return run("xprop", "-id", wid, name)
+
+
+def net_wm_states(wid):
+    return set(re.findall(r"_NET_WM_STATE_\w+", xprop(wid, "_NET_WM_STATE")))
+
+
+def map_state(wid):
+    found = re.search(r"Map State:\s+(\w+)", run("xwininfo", "-id", wid))
+    return found.group(1) if found else None
+
+
+def size_limits(wid):
+    """The client's (minimum width, minimum height, maximum width) from WM_NORMAL_HINTS."""
+    hints = xprop(wid, "WM_NORMAL_HINTS")
+    low = re.search(r"minimum size: (\d+) by (\d+)", hints)
+    high = re.search(r"maximum size: (\d+) by (\d+)", hints)
+    return (int(low.group(1)) if low else None, int(low.group(2)) if low else None,
+            int(high.group(1)) if high else None)
+
+
+def frame_extents(wid):
+    """The frame around the client as the window manager says it: (left, right, top, bottom)."""
+    found = re.search(r"= (\d+), (\d+), (\d+), (\d+)", xprop(wid, "_NET_FRAME_EXTENTS"))
+    return tuple(int(n) for n in found.groups()) if found else (0, 0, 0, 0)
+
+
+def outer_size(wid):
+    _, _, w, h = client_origin(wid)
+    left, right, top, bottom = frame_extents(wid)
+    return w + left + right, h + top + bottom
+
+
+def outer_limits(wid):
+    """The size limits of WM_NORMAL_HINTS with the present frame added: (min w, min h, max w)."""
+    left, right, top, bottom = frame_extents(wid)
+    low_w, low_h, high_w = size_limits(wid)
+    return (low_w + left + right if low_w else None, low_h + top + bottom if low_h else None,
+            high_w + left + right if high_w else None)
+
+
+def check_one_taskbar_entry(wid, what):
+    """A window other than the main window stays out of taskbars and pagers."""
+    states = net_wm_states(wid)
+    check({"_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER"} <= states,
+          f"{what} has no taskbar or pager entry: {sorted(states)}")
+
+
 def settings_entries(folder):
     return open(os.path.join(folder, "s", "ss.dat"), "rb").read()
 
@@ -209,6 +258,32 @@ def quit_program(process, main_window, what):
     check(code == 0, f"{what} ({code})")
 
 
+def check_display_frame(display):
+    """The display window's frame offers moving and resizing only, and its outer size limits are
+    the layout's (443 x 86 at least, 990 wide at most) before, during and after a maximise."""
+    hints = xprop(display, "_MOTIF_WM_HINTS")
+    check(re.search(r"= 0x3, 0x6, 0xe, 0x0, 0x0\b", hints) is not None,
+          f"the display window asks for a title, border and handles, moving and resizing: {hints.strip()}")
+    before = outer_limits(display)
+    size_before = outer_size(display)
+    check(before == (443, 86, 990), f"the display window's outer limits are the layout's: {before}")
+    check(size_before == (443, 86), f"the display window is 443 x 86 outside: {size_before}")
+    hints_before = size_limits(display)
+    run("wmctrl", "-i", "-r", display, "-b", "add,maximized_vert,maximized_horz")
+    wait_for(lambda: {"_NET_WM_STATE_MAXIMIZED_HORZ", "_NET_WM_STATE_MAXIMIZED_VERT"} <= net_wm_states(display), 5)
+    time.sleep(0.5)
+    during = outer_limits(display)
+    check(during == (443, 86, 990), f"maximised, the outer limits are still the layout's: {during}")
+    check(outer_size(display)[0] <= 990, f"maximised, it is no wider than 990 outside: {outer_size(display)}")
+    run("wmctrl", "-i", "-r", display, "-b", "remove,maximized_vert,maximized_horz")
+    wait_for(lambda: not {"_NET_WM_STATE_MAXIMIZED_HORZ", "_NET_WM_STATE_MAXIMIZED_VERT"} & net_wm_states(display), 5)
+    time.sleep(0.5)
+    check(size_limits(display) == hints_before,
+          f"back from the maximise, WM_NORMAL_HINTS are what they were: {size_limits(display)} {hints_before}")
+    check(outer_limits(display) == before, f"and so are the outer limits: {outer_limits(display)}")
+    check(outer_size(display) == size_before, f"and the outer size: {outer_size(display)}")
+
+
 def main():
     program = sys.argv[1]
     folder = tempfile.mkdtemp(prefix="mirufeza-e2e.")
@@ -231,6 +306,27 @@ def main():
         click(main_window, 144 + 32, 40 + 20)
         settings_window = window(SETTINGS, process.pid)
         check(settings_window is not None, "Settings brings up the settings window")
+
+        # One taskbar entry: the main window's, named by the application's title when minimised.
+        check_one_taskbar_entry(settings_window, "the settings window")
+        check("_NET_WM_STATE_SKIP_TASKBAR" not in net_wm_states(main_window),
+              "the main window is the program's taskbar entry")
+        for name in ("WM_ICON_NAME", "_NET_WM_ICON_NAME"):
+            check('"ミルフェザ"' in xprop(main_window, name),
+                  f"the main window's {name} is ミルフェザ: {xprop(main_window, name).strip()}")
+
+        # Minimised from outside (its minimise box, the taskbar), the main window takes the settings
+        # window off the screen with it; restored, both come back.
+        run("xdotool", "windowminimize", main_window)
+        check(wait_for(lambda: map_state(main_window) == map_state(settings_window) == "IsUnMapped", 5),
+              f"minimising the main window takes the settings window with it "
+              f"({map_state(main_window)}, {map_state(settings_window)})")
+        restore(main_window)
+        check(wait_for(lambda: map_state(main_window) == map_state(settings_window) == "IsViewable", 5),
+              f"restoring the main window brings the settings window back "
+              f"({map_state(main_window)}, {map_state(settings_window)})")
+        check_one_taskbar_entry(settings_window, "the settings window shown again")
+
         for top, word in zip((40, 64, 88), WORDS):
             click(settings_window, 16 + 100, top + 10)
             run("xdotool", "key", "ctrl+a", "BackSpace")
@@ -251,6 +347,8 @@ def main():
         display = window(DISPLAY, process.pid)
         check(display is not None, "Slow brings up the display window")
         check(not windows(MAIN, process.pid), "the main window is minimised")
+        check_one_taskbar_entry(display, "the display window")
+        check_display_frame(display)
         counts = []
         white_seen = False
         for _ in range(16):

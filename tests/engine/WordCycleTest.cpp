@@ -7,6 +7,8 @@
 #include "settings/IniFile.h"
 #include "settings/SettingsPath.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <gtest/gtest.h>
 
@@ -73,6 +75,55 @@ TEST_F(WordCycleTest, FastTickHoldsTheWordUntilTheScreenShowedItWhereTheWindowSy
               (Log {"rect", "draw ____ @427x47", "sleep 1000", "draw two @427x47",
                     "wait for shown frame"}));
     EXPECT_EQ(position(), "2");
+}
+
+// The tick count is whole milliseconds, cut down. A clock that runs in microseconds underneath,
+// advanced by the preparation between the pause's two readings and by every sleep, shows where
+// the word lands after the blank whatever fraction of a millisecond each took.
+TEST_F(WordCycleTest, FastWordComesNoEarlierThanASecondAfterTheBlankAndNoLaterThanNeeded)
+{
+    struct ClockedDisplay : RecordingDisplay
+    {
+        const std::uint64_t *nowUs = nullptr;
+        std::vector<std::uint64_t> drawnAtUs;
+        void DrawText(std::string_view text, const TRect &into) override
+        {
+            drawnAtUs.push_back(*nowUs);
+            RecordingDisplay::DrawText(text, into);
+        }
+    };
+    const struct
+    {
+        std::uint64_t startUs; // the clock when the blank is drawn
+        std::uint64_t preparationUs; // between the pause's two readings of the tick count
+    } cases[] = {
+        {0, 0},   {999, 2},           {999, 1},       {500, 500},     {1, 1998}, {999, 1001},
+        {0, 999}, {999'999, 999'002}, {300, 999'900}, {0, 1'200'000}, // a disk slower than the
+                                                                      // pause
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::to_string(c.startUs) + " + " + std::to_string(c.preparationUs) + " us");
+        store(words + "[jun]\r\n1=1\r\n");
+        std::uint64_t nowUs = c.startUs;
+        int readings = 0;
+        ClockedDisplay clocked;
+        clocked.nowUs = &nowUs;
+        const TickServices clock {
+            services.now,
+            [&] {
+                const auto count = static_cast<std::uint32_t>(nowUs / 1000);
+                if (readings++ == 0)
+                    nowUs += c.preparationUs;
+                return count;
+            },
+            [&](std::uint32_t ms) { nowUs += std::uint64_t {ms} * 1000; },
+        };
+        FastTick(clocked, modes, clock);
+        ASSERT_EQ(clocked.drawnAtUs.size(), 2u);
+        const std::uint64_t blankToWord = clocked.drawnAtUs[1] - clocked.drawnAtUs[0];
+        EXPECT_GE(blankToWord, 1'000'000u);
+        EXPECT_LT(blankToWord, std::max<std::uint64_t>(1'000'000, c.preparationUs) + 2000);
+    }
 }
 
 TEST_F(WordCycleTest, SwitchingSpeedGoesOnFromTheStoredPosition)

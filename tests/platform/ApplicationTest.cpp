@@ -6,6 +6,8 @@
 #include "ModalCloser.h"
 
 #include <QTest>
+#include <QWindow>
+#include <QWindowStateChangeEvent>
 #include <gtest/gtest.h>
 
 namespace {
@@ -213,6 +215,43 @@ TEST_F(ApplicationTest, RestoringTheMainFormBringsBackWhatMinimizeHid)
     ProbeA->showMinimized();
     ProbeA->showNormal();
     EXPECT_FALSE(ProbeB->isVisible());
+}
+
+// As the platform reports a state that the window manager gave a window (its minimise box, the
+// taskbar, a key of the window manager): the window takes the state, then the event comes.
+void reportState(TForm *form, Qt::WindowStates state)
+{
+    QWindow *window = form->windowHandle();
+    QWindowStateChangeEvent change(window->windowStates());
+    window->setWindowStates(state);
+    QCoreApplication::sendEvent(window, &change);
+}
+
+TEST_F(ApplicationTest, TheMainFormMinimisedFromOutsideMinimisesTheProgram)
+{
+    create(ProbeA);
+    create(ProbeB);
+    create(ProbeC);
+    ProbeA->Show();
+    ProbeB->Show();
+    reportState(ProbeA, Qt::WindowMinimized);
+    EXPECT_TRUE(ProbeA->isMinimized());
+    EXPECT_FALSE(ProbeB->isVisible()); // left the screen with it
+    ProbeC->Show(); // shown while the program is minimised, as Slow does: it stays
+    EXPECT_TRUE(ProbeC->isVisible());
+    Application.Minimize(); // minimised already: nothing
+    EXPECT_TRUE(ProbeC->isVisible());
+
+    reportState(ProbeA, Qt::WindowNoState); // back from the taskbar
+    EXPECT_TRUE(ProbeB->isVisible());
+    EXPECT_TRUE(ProbeC->isVisible());
+
+    // Minimize, and the state change it brings, hide each window once; all come back.
+    Application.Minimize();
+    EXPECT_FALSE(ProbeB->isVisible() || ProbeC->isVisible());
+    reportState(ProbeA, Qt::WindowMinimized); // the window manager confirms
+    reportState(ProbeA, Qt::WindowNoState);
+    EXPECT_TRUE(ProbeB->isVisible() && ProbeC->isVisible());
 }
 
 TEST_F(ApplicationTest, InvalidateRectWithNoWindowRepaintsEveryWindowOfTheProgram)

@@ -145,6 +145,7 @@ TEST_F(Unit2Test, LongWordsAndUndecodableBytesAreStoredBackWholeAndAWordEndsAtAN
     start("[moji]\r\n1=" + longWord + "\r\n2=" + undecodable + "\r\n3=" + withNul + "\r\n");
     EXPECT_EQ(Form2->Edit2->Text(), longWord);
     EXPECT_EQ(Form2->Edit4->Text(), "ab"); // a field's text ends at its first NUL
+    EXPECT_EQ(Form2->Edit4->text(), qt("ab")); // and the field shows that, nothing after it
     ModalCloser closer;
     click("Button2");
     EXPECT_TRUE(closer.boxes.empty());
@@ -152,6 +153,17 @@ TEST_F(Unit2Test, LongWordsAndUndecodableBytesAreStoredBackWholeAndAWordEndsAtAN
     EXPECT_EQ(read("moji", "2"), undecodable);
     EXPECT_EQ(read("moji", "3"), "ab");
     EXPECT_EQ(read("jun", "1"), "3");
+
+    // Edited, the field hands back what it shows.
+    TearDown();
+    SetUp();
+    start("[moji]\r\n3=" + withNul + "\r\n");
+    Form2->Show();
+    Form2->Edit4->end(false);
+    typeText(Form2->Edit4, "X");
+    click("Button2");
+    EXPECT_TRUE(closer.boxes.empty());
+    EXPECT_EQ(read("moji", "3"), "abX");
 }
 
 TEST_F(Unit2Test, AFailedSettingsDoneShowsThePathAndKeepsTheWindowOpen)
