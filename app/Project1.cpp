@@ -1,8 +1,8 @@
 // The entry point: start-up in its fixed order, the event loop, and the last error handler.
 #include "icons/MirufezaIcon.h"
-#include "platform/Application.h"
-#include "platform/FontSubstitution.h"
-#include "platform/TextCodec.h"
+#include "platform/application/Application.h"
+#include "platform/application/FontSubstitution.h"
+#include "platform/core/TextCodec.h"
 #include "settings/AtomicFile.h"
 #include "ui/Unit1.h"
 #include "ui/Unit2.h"

@@ -1,6 +1,6 @@
 #include "engine/StatusLine.h"
 
-#include "platform/TextCodec.h"
+#include "platform/core/TextCodec.h"
 
 namespace {
 

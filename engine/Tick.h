@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/Rect.h"
-#include "platform/SystemClock.h"
+#include "platform/core/Rect.h"
+#include "platform/core/SystemClock.h"
 
 #include <cstdint>
 #include <functional>

@@ -3,7 +3,7 @@
 // code page holds under two codes, which come back under the one code the table encodes them as.
 // A string that does not decode still converts, one U+FFFD per byte that does not.
 #include "FuzzCheck.h"
-#include "platform/TextCodec.h"
+#include "platform/core/TextCodec.h"
 
 #include <cstdint>
 #include <map>

@@ -2,10 +2,10 @@
 // hold: the entry reads back as written (less the blanks, quotes and length that reading drops),
 // every other entry reads as before, and a refused entry leaves the file as it was.
 #include "IniOracle.h"
-#include "platform/Exceptions.h"
-#include "settings/Colour.h"
+#include "platform/core/Exceptions.h"
 #include "settings/IniFile.h"
 #include "settings/IniText.h"
+#include "settings/StringToColor.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 

@@ -6,9 +6,9 @@
 // ideographs side by side. (Below the rectangle the text goes on
 // and is clipped: the rectangle's height does not lay anything out.)
 #include "FuzzCheck.h"
-#include "platform/FontSubstitution.h"
-#include "platform/TextCodec.h"
-#include "platform/TextLines.h"
+#include "platform/application/FontSubstitution.h"
+#include "platform/core/TextCodec.h"
+#include "platform/text/TextLines.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 

@@ -1,6 +1,6 @@
 #include "settings/IniFile.h"
 
-#include "platform/Exceptions.h"
+#include "platform/core/Exceptions.h"
 #include "settings/AtomicFile.h"
 #include "settings/IniText.h"
 

@@ -1,7 +1,7 @@
 #include "ui/PanelLayout.h"
 
-#include "platform/Form.h"
-#include "platform/TextCodec.h"
+#include "platform/core/TextCodec.h"
+#include "platform/forms/Form.h"
 
 void applyPanelLayout(TForm &form, const std::string &caption, int left, int top, int clientWidth,
                       int clientHeight)

@@ -1,8 +1,8 @@
 #include "ui/Unit1.h"
 
-#include "platform/Application.h"
-#include "platform/InvalidateRect.h"
-#include "platform/TextCodec.h"
+#include "platform/application/Application.h"
+#include "platform/core/TextCodec.h"
+#include "platform/drawing/InvalidateRect.h"
 #include "ui/PanelLayout.h"
 #include "ui/Unit2.h"
 #include "ui/Unit3.h"

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "engine/Tick.h"
-#include "platform/Button.h"
-#include "platform/Form.h"
-#include "platform/Label.h"
-#include "platform/RadioButton.h"
-#include "platform/Timer.h"
+#include "platform/forms/Button.h"
+#include "platform/forms/Form.h"
+#include "platform/forms/Label.h"
+#include "platform/forms/RadioButton.h"
+#include "platform/forms/Timer.h"
 
 // The main window and main form: the display mode (radio buttons), the speed (the two timers,
 // started by Slow and Fast), Settings and Quit. It keeps no data beyond its controls' states.

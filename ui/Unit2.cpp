@@ -1,11 +1,11 @@
 #include "ui/Unit2.h"
 
-#include "platform/Accessibility.h"
-#include "platform/InvalidateRect.h"
-#include "platform/TextCodec.h"
-#include "settings/Colour.h"
+#include "platform/core/TextCodec.h"
+#include "platform/drawing/InvalidateRect.h"
+#include "platform/forms/Accessibility.h"
 #include "settings/IniFile.h"
 #include "settings/SettingsPath.h"
+#include "settings/StringToColor.h"
 #include "ui/PanelLayout.h"
 #include "ui/Unit3.h"
 

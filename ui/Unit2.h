@@ -1,10 +1,10 @@
 #pragma once
 
-#include "platform/Button.h"
-#include "platform/ColorDialog.h"
-#include "platform/Edit.h"
-#include "platform/Form.h"
-#include "platform/Label.h"
+#include "platform/forms/Button.h"
+#include "platform/forms/ColorDialog.h"
+#include "platform/forms/Edit.h"
+#include "platform/forms/Form.h"
+#include "platform/forms/Label.h"
 
 #include <functional>
 #include <string_view>

@@ -1,9 +1,9 @@
 #include "ui/Unit3.h"
 
-#include "platform/TextCodec.h"
-#include "settings/Colour.h"
+#include "platform/core/TextCodec.h"
 #include "settings/IniFile.h"
 #include "settings/SettingsPath.h"
+#include "settings/StringToColor.h"
 
 TForm3 *Form3 = nullptr;
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "engine/Tick.h"
-#include "platform/Form.h"
-#include "platform/Label.h"
+#include "platform/forms/Form.h"
+#include "platform/forms/Label.h"
 
 // The display window: the words are drawn straight onto its surface by the ticks, and Label1
 // carries the status line. Its colours come from the settings file when it is created.

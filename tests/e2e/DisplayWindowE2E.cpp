@@ -7,8 +7,8 @@
 #include "TempFolder.h"
 
 #include "engine/Tick.h"
-#include "platform/FontSubstitution.h"
-#include "platform/TextCodec.h"
+#include "platform/application/FontSubstitution.h"
+#include "platform/core/TextCodec.h"
 #include "settings/SettingsPath.h"
 #include "ui/Unit3.h"
 

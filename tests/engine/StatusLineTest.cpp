@@ -4,7 +4,7 @@
 #include "TempFolder.h"
 
 #include "engine/StatusLine.h"
-#include "platform/TextCodec.h"
+#include "platform/core/TextCodec.h"
 #include "settings/SettingsPath.h"
 
 #include <gtest/gtest.h>

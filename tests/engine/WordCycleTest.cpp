@@ -2,8 +2,8 @@
 #include "RecordingDisplay.h"
 #include "TempFolder.h"
 
-#include "platform/Exceptions.h"
-#include "platform/TextCodec.h"
+#include "platform/core/Exceptions.h"
+#include "platform/core/TextCodec.h"
 #include "settings/IniFile.h"
 #include "settings/SettingsPath.h"
 

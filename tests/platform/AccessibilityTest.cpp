@@ -1,7 +1,7 @@
-#include "platform/Accessibility.h"
-#include "platform/Form.h"
-#include "platform/Label.h"
-#include "platform/TextCodec.h"
+#include "platform/forms/Accessibility.h"
+#include "platform/core/TextCodec.h"
+#include "platform/forms/Form.h"
+#include "platform/forms/Label.h"
 
 #include <QAccessible>
 #include <QLineEdit>

@@ -1,7 +1,7 @@
-#include "platform/Application.h"
-#include "platform/ErrorBox.h"
-#include "platform/InvalidateRect.h"
-#include "platform/TextCodec.h"
+#include "platform/application/Application.h"
+#include "platform/application/ErrorBox.h"
+#include "platform/core/TextCodec.h"
+#include "platform/drawing/InvalidateRect.h"
 
 #include "ModalCloser.h"
 

@@ -1,7 +1,7 @@
 // DrawTextA on a form's surface, read back from the screen: where the text ends, how "&" works,
 // wrapping and clipping, and what the device context is set up with.
-#include "platform/Canvas.h"
-#include "platform/Form.h"
+#include "platform/forms/Canvas.h"
+#include "platform/forms/Form.h"
 
 #include <QGuiApplication>
 #include <QPalette>

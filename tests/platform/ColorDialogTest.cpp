@@ -1,5 +1,5 @@
-#include "platform/ColorDialog.h"
-#include "platform/Application.h"
+#include "platform/forms/ColorDialog.h"
+#include "platform/application/Application.h"
 
 #include "ModalCloser.h"
 

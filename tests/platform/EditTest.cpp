@@ -1,6 +1,6 @@
-#include "platform/Edit.h"
-#include "platform/Form.h"
-#include "platform/TextCodec.h"
+#include "platform/forms/Edit.h"
+#include "platform/core/TextCodec.h"
+#include "platform/forms/Form.h"
 
 #include "Typing.h"
 

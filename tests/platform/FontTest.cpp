@@ -1,5 +1,5 @@
 // Font sizes in points against character heights, and the change-only setters.
-#include "platform/Font.h"
+#include "platform/forms/Font.h"
 
 #include <gtest/gtest.h>
 

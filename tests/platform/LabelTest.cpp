@@ -1,8 +1,8 @@
 // A label's size follows its text and face, whether they change while its window is shown or
 // while it is hidden (a hidden label is measured when it is shown).
-#include "platform/Label.h"
-#include "platform/Form.h"
-#include "platform/TextCodec.h"
+#include "platform/forms/Label.h"
+#include "platform/core/TextCodec.h"
+#include "platform/forms/Form.h"
 
 #include <QFontMetrics>
 #include <QTest>

@@ -1,5 +1,5 @@
-#include "platform/RadioButton.h"
-#include "platform/Form.h"
+#include "platform/forms/RadioButton.h"
+#include "platform/forms/Form.h"
 
 #include <QTest>
 #include <gtest/gtest.h>

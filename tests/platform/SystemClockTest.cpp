@@ -1,5 +1,5 @@
-#include "platform/SystemClock.h"
-#include "platform/TextCodec.h"
+#include "platform/core/SystemClock.h"
+#include "platform/core/TextCodec.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/TextCodec.h"
+#include "platform/core/TextCodec.h"
 
 #include <gtest/gtest.h>
 

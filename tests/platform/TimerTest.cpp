@@ -1,5 +1,5 @@
-#include "platform/Timer.h"
-#include "platform/Application.h"
+#include "platform/forms/Timer.h"
+#include "platform/application/Application.h"
 
 #include "ModalCloser.h"
 

@@ -1,6 +1,6 @@
 // Entry point of the widget tests: a real QApplication on the offscreen platform, with the
 // program's font substitutions, then GoogleTest.
-#include "platform/FontSubstitution.h"
+#include "platform/application/FontSubstitution.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>

@@ -4,8 +4,8 @@
 // temporary folder; the event loop is the test's own.
 #include "TempFolder.h"
 
-#include "platform/Application.h"
-#include "platform/TextCodec.h"
+#include "platform/application/Application.h"
+#include "platform/core/TextCodec.h"
 #include "settings/IniFile.h"
 #include "settings/SettingsPath.h"
 #include "ui/Unit1.h"

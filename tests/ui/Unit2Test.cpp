@@ -4,7 +4,7 @@
 #include "ModalCloser.h"
 #include "Typing.h"
 
-#include "settings/Colour.h"
+#include "settings/StringToColor.h"
 
 #include <QTest>
 

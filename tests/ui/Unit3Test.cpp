@@ -3,9 +3,9 @@
 #include "TempFolder.h"
 
 #include "engine/Tick.h"
-#include "platform/Exceptions.h"
-#include "platform/InvalidateRect.h"
-#include "platform/TextCodec.h"
+#include "platform/core/Exceptions.h"
+#include "platform/core/TextCodec.h"
+#include "platform/drawing/InvalidateRect.h"
 #include "settings/SettingsPath.h"
 #include "ui/Unit3.h"
 

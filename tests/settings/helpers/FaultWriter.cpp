@@ -5,7 +5,7 @@
 // ReadString of [moji] 1. Prints "ok", "error <message>" or "value <text>". The operation's
 // system calls lie between two getppid calls, which nothing else here makes, so that the run can
 // tell that a failed call belonged to it.
-#include "platform/Exceptions.h"
+#include "platform/core/Exceptions.h"
 #include "settings/AtomicFile.h"
 #include "settings/IniFile.h"
 

@@ -1,0 +1,106 @@
+#pragma once
+
+#include "platform/core/Exceptions.h"
+#include "platform/forms/Form.h"
+
+#include <QApplication>
+#include <QPointer>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <new>
+#include <string>
+#include <vector>
+
+// The program's application object: it starts Qt, creates and owns the windows, runs the event
+// loop and shows the errors that escape the program's handlers in the error box.
+class TApplication
+{
+public:
+    TApplication();
+    ~TApplication();
+    TApplication(const TApplication &) = delete;
+    TApplication &operator=(const TApplication &) = delete;
+
+    // Starts Qt (unless a QApplication exists already, as in tests) with no arguments of the
+    // command line, and loads Qt's own Japanese texts for its dialogs.
+    void Initialize(const char *programPath = "mirufeza");
+
+    // Code page 932: the error box's caption, and the main form's name while it is minimised
+    // (the desktop entry carries it to the taskbar too).
+    std::string Title() const { return m_title; }
+    void SetTitle(const std::string &title);
+
+    // Stores the new window in `reference` before its constructor runs, builds it, runs its
+    // OnCreate (an error escaping that is shown and construction goes on), and makes the first
+    // window created the main form. A failed construction resets the reference and passes the
+    // error on.
+    template<class T> void CreateForm(T *&reference);
+
+    TForm *MainForm() const { return m_mainForm; }
+
+    // Shows the main form and processes events until it is closed; errors escaping a handler
+    // are shown and processing goes on.
+    void Run();
+
+    void ShowException(const Exception &error);
+
+    // The entry point's last error handler around start-up and the event loop: an error that
+    // escapes them is shown in the error box (one not of the program's family with no text),
+    // then the windows and Qt go. Returns the program's exit code, 0 in every case.
+    int RunEntryPoint(const std::function<void()> &startUpAndRun) noexcept;
+
+    // Runs one of the program's handlers: an error escaping it is shown in the error box and the
+    // program goes on. Every control and timer calls its handlers through this.
+    void Dispatch(const std::function<void()> &handler) noexcept;
+
+    // Every visible window of the program leaves the screen: the main form is minimised, the
+    // others are hidden. Nothing happens while the main form is minimised. However the main form
+    // is minimised (its minimise box, the taskbar), the same happens. When the user brings the
+    // main form back from the taskbar, the windows this hid come back with it; a window shown
+    // while it is minimised stays on screen.
+    void Minimize();
+
+    // The windows go, newest first, then Qt; the last step of the entry point (and of tests
+    // that create windows through CreateForm).
+    void DestroyForms();
+    void Shutdown();
+
+private:
+    class MainFormWatcher;
+
+    void adopt(TForm *form);
+    void showTitleOnMainForm();
+    void hideOtherForms();
+    void restoreHiddenForms();
+    void runOnCreate(TForm &form) noexcept;
+    void showEscaped(const Exception &error) noexcept;
+
+    std::unique_ptr<QApplication> m_qt;
+    std::string m_title;
+    std::vector<TForm *> m_forms; // in the order of creation
+    TForm *m_mainForm = nullptr;
+    std::vector<QPointer<TForm>> m_hiddenByMinimize;
+    std::unique_ptr<MainFormWatcher> m_mainFormWatcher;
+};
+
+extern TApplication Application;
+
+template<class T> void TApplication::CreateForm(T *&reference)
+{
+    static_assert(std::is_base_of_v<TForm, T>);
+    static_assert(alignof(T) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
+    // Allocate, publish, then construct: the window's own code already finds itself through
+    // the global reference.
+    void *memory = ::operator new(sizeof(T));
+    reference = static_cast<T *>(memory);
+    try {
+        new (memory) T();
+    } catch (...) {
+        reference = nullptr;
+        ::operator delete(memory);
+        throw;
+    }
+    adopt(reference);
+    runOnCreate(*reference);
+}

@@ -1,0 +1,180 @@
+#include "platform/drawing/X11Window.h"
+
+#include <QAbstractNativeEventFilter>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QWidget>
+#include <QWindow>
+#include <QtGui/qguiapplication_platform.h>
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <string_view>
+#include <thread>
+#include <vector>
+#include <xcb/xcb.h>
+
+namespace x11 {
+
+namespace {
+
+xcb_connection_t *connection()
+{
+    const auto *x11
+        = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x11 ? x11->connection() : nullptr;
+}
+
+xcb_atom_t atom(xcb_connection_t *c, std::string_view name)
+{
+    const xcb_intern_atom_cookie_t cookie
+        = xcb_intern_atom(c, 0, static_cast<std::uint16_t>(name.size()), name.data());
+    const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
+        xcb_intern_atom_reply(c, cookie, nullptr), &std::free);
+    return reply ? reply->atom : XCB_ATOM_NONE;
+}
+
+using PropertyReply = std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)>;
+
+PropertyReply property(xcb_connection_t *c, xcb_window_t window, xcb_atom_t name)
+{
+    const xcb_get_property_cookie_t cookie
+        = xcb_get_property(c, 0, window, name, XCB_ATOM_ANY, 0, 1024);
+    return {xcb_get_property_reply(c, cookie, nullptr), &std::free};
+}
+
+xcb_window_t idOf(const QWindow &window)
+{
+    return static_cast<xcb_window_t>(window.winId());
+}
+
+void setText(xcb_connection_t *c, xcb_window_t window, xcb_atom_t name, const QByteArray &utf8)
+{
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, name, atom(c, "UTF8_STRING"), 8,
+                        static_cast<std::uint32_t>(utf8.size()), utf8.constData());
+}
+
+// Reports a change of _NET_FRAME_EXTENTS on a window of the program to its widget, once Qt has
+// taken note of the change itself (Qt reads the frame afresh after it).
+class FrameWatcher : public QObject, public QAbstractNativeEventFilter
+{
+public:
+    FrameWatcher(QObject *application, xcb_atom_t frameExtents)
+        : QObject(application)
+        , m_frameExtents(frameExtents)
+    {
+    }
+
+    bool nativeEventFilter(const QByteArray &type, void *message, qintptr *) override
+    {
+        if (type != "xcb_generic_event_t")
+            return false;
+        const auto *event = static_cast<const xcb_generic_event_t *>(message);
+        if ((event->response_type & ~0x80) != XCB_PROPERTY_NOTIFY)
+            return false;
+        const auto *change = static_cast<const xcb_property_notify_event_t *>(message);
+        if (change->atom != m_frameExtents)
+            return false;
+        if (QWidget *widget = QWidget::find(change->window))
+            QCoreApplication::postEvent(widget, new QEvent(frameChangedEvent()));
+        return false;
+    }
+
+private:
+    xcb_atom_t m_frameExtents;
+};
+
+} // namespace
+
+bool available()
+{
+    return connection() != nullptr;
+}
+
+void awaitWithdrawal(const QWindow &window)
+{
+    xcb_connection_t *c = connection();
+    if (!c || !window.handle())
+        return;
+    // The window manager keeps WM_STATE on each window it manages, and removes it (or sets it to
+    // Withdrawn, 0) when it lets go.
+    const xcb_atom_t wmState = atom(c, "WM_STATE");
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const PropertyReply state = property(c, idOf(window), wmState);
+        if (!state || state->type == XCB_ATOM_NONE || xcb_get_property_value_length(state.get()) < 4
+            || *static_cast<const std::uint32_t *>(xcb_get_property_value(state.get())) == 0)
+            return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+void skipTaskbarBeforeMap(const QWindow &window)
+{
+    xcb_connection_t *c = connection();
+    if (!c || !window.handle())
+        return;
+    // Added to what the window's states hold already: Qt adds its own the same way as it maps.
+    const xcb_atom_t netWmState = atom(c, "_NET_WM_STATE");
+    std::vector<xcb_atom_t> states;
+    if (const PropertyReply held = property(c, idOf(window), netWmState);
+        held && held->type == XCB_ATOM_ATOM && held->format == 32) {
+        const auto *first = static_cast<const xcb_atom_t *>(xcb_get_property_value(held.get()));
+        states.assign(first, first + xcb_get_property_value_length(held.get()) / 4);
+    }
+    for (const xcb_atom_t skip :
+         {atom(c, "_NET_WM_STATE_SKIP_TASKBAR"), atom(c, "_NET_WM_STATE_SKIP_PAGER")}) {
+        if (std::find(states.begin(), states.end(), skip) == states.end())
+            states.push_back(skip);
+    }
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, idOf(window), netWmState, XCB_ATOM_ATOM, 32,
+                        static_cast<std::uint32_t>(states.size()), states.data());
+    xcb_flush(c);
+}
+
+void setTitledFrameWithoutButtons(const QWindow &window)
+{
+    xcb_connection_t *c = connection();
+    if (!c || !window.handle())
+        return;
+    // The Motif hints, five 32-bit fields: flags (functions and decorations given), functions
+    // (resize 2, move 4), decorations (border 2, resize handles 4, title 8), input mode, status.
+    // Qt writes no decorations at all for a title without buttons, and window managers then draw
+    // their default frame, buttons included.
+    const std::array<std::uint32_t, 5> hints {0x1 | 0x2, 0x2 | 0x4, 0x2 | 0x4 | 0x8, 0, 0};
+    const xcb_atom_t motif = atom(c, "_MOTIF_WM_HINTS");
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, idOf(window), motif, motif, 32,
+                        static_cast<std::uint32_t>(hints.size()), hints.data());
+    xcb_flush(c);
+}
+
+void setIconName(const QWindow &window, const QString &name)
+{
+    xcb_connection_t *c = connection();
+    if (!c || !window.handle())
+        return;
+    const QByteArray utf8 = name.toUtf8();
+    setText(c, idOf(window), XCB_ATOM_WM_ICON_NAME, utf8);
+    setText(c, idOf(window), atom(c, "_NET_WM_ICON_NAME"), utf8);
+    xcb_flush(c);
+}
+
+QEvent::Type frameChangedEvent()
+{
+    static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
+    return type;
+}
+
+void watchFrames()
+{
+    static QPointer<FrameWatcher> watcher; // one for each run of Qt, gone with it
+    xcb_connection_t *c = connection();
+    if (!c || watcher)
+        return;
+    watcher = new FrameWatcher(QCoreApplication::instance(), atom(c, "_NET_FRAME_EXTENTS"));
+    QCoreApplication::instance()->installNativeEventFilter(watcher);
+}
+
+} // namespace x11

@@ -1,0 +1,49 @@
+#include "platform/forms/Button.h"
+
+#include "platform/core/TextCodec.h"
+#include "platform/forms/Form.h"
+#include "platform/forms/HandlerDispatch.h"
+
+#include <QKeyEvent>
+
+TButton::TButton(TForm *form, const char *objectName)
+    : QPushButton(form)
+{
+    setObjectName(objectName);
+    setFont(form->Font->toQFont());
+    setAutoDefault(false);
+    setDefault(false);
+    connect(this, &QPushButton::clicked, this, [this] {
+        if (OnClick)
+            dispatchHandler(OnClick);
+    });
+}
+
+void TButton::SetCaption(const std::string &caption)
+{
+    setText(QString::fromStdString(text::cp932ToUtf8(caption)));
+}
+
+void TButton::SetBounds(int left, int top, int width, int height)
+{
+    setGeometry(left, top, width, height);
+}
+
+void TButton::SetHint(const std::string &hint)
+{
+    setToolTip(QString::fromStdString(text::cp932ToUtf8(hint)));
+}
+
+// Qt presses a focused button on Return only when it is an auto-default button, and that would
+// make it the default of its window too. A focused button takes Return itself instead, on each
+// press as the key repeats; Return with Shift, Ctrl or Alt is left to the window.
+void TButton::keyPressEvent(QKeyEvent *event)
+{
+    const bool returnKey = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    const Qt::KeyboardModifiers held = event->modifiers() & ~Qt::KeypadModifier;
+    if (returnKey && held == Qt::NoModifier) {
+        click();
+        return;
+    }
+    QPushButton::keyPressEvent(event);
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "platform/core/Color.h"
+
+#include <QObject>
+
+// The colour dialog: Qt's, modal to all the program's windows, in Japanese when Qt's translations
+// are loaded. Color starts black and is the colour last confirmed during the run; it is what the
+// dialog preselects. The custom colours of the dialog last for the run and are kept in no file.
+class TColorDialog : public QObject
+{
+    Q_OBJECT
+
+public:
+    TColorDialog(QObject *owner, const char *objectName);
+
+    TColor Color() const { return m_color; }
+
+    // True when the user confirms a colour, which becomes Color (a plain colour); false when the
+    // user cancels, and Color stays.
+    bool Execute();
+
+private:
+    TColor m_color = 0;
+};

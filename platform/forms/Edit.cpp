@@ -1,0 +1,110 @@
+#include "platform/forms/Edit.h"
+
+#include "platform/core/TextCodec.h"
+#include "platform/forms/Form.h"
+
+#include <QRegularExpression>
+#include <QValidator>
+
+namespace {
+
+constexpr QChar replacementCharacter(0xFFFD);
+
+// Bytes the text takes in code page 932; a replacement character stands for one byte that did
+// not decode. Empty when a character cannot be held.
+std::optional<std::size_t> cp932Length(const QString &text)
+{
+    QString held = text;
+    const qsizetype undecoded = held.count(replacementCharacter);
+    held.remove(replacementCharacter);
+    const auto bytes = text::utf8ToCp932(held.toStdString());
+    if (!bytes)
+        return std::nullopt;
+    return bytes->size() + static_cast<std::size_t>(undecoded);
+}
+
+} // namespace
+
+// Every user edit of a QLineEdit passes its validator, which may change the text: the one place
+// where typed, pasted, dropped and input-method text can be limited alike.
+class Cp932InputLimit : public QValidator
+{
+public:
+    explicit Cp932InputLimit(TEdit *edit)
+        : QValidator(edit)
+        , m_edit(edit)
+    {
+    }
+
+    State validate(QString &input, int &pos) const override
+    {
+        if (m_edit->m_settingText)
+            return Acceptable;
+        const QString &old = m_edit->m_shown;
+        // The text after the cursor is what the edit left alone.
+        qsizetype suffix = 0;
+        const qsizetype suffixCap = std::min<qsizetype>(old.size(), input.size() - pos);
+        while (suffix < suffixCap
+               && old[old.size() - 1 - suffix] == input[input.size() - 1 - suffix])
+            ++suffix;
+        qsizetype prefix = 0;
+        const qsizetype prefixCap = std::min(old.size(), input.size()) - suffix;
+        while (prefix < prefixCap && old[prefix] == input[prefix])
+            ++prefix;
+        QString inserted = input.mid(prefix, input.size() - prefix - suffix);
+        if (inserted.isEmpty())
+            return Acceptable; // only deleted
+
+        const qsizetype lineBreak = inserted.indexOf(QRegularExpression(QStringLiteral("[\r\n]")));
+        if (lineBreak >= 0)
+            inserted.truncate(lineBreak);
+        if (!text::utf8ToCp932(inserted.toStdString()))
+            return Invalid;
+        if (m_edit->m_maxLength > 0) {
+            const QString kept = old.left(prefix) + old.right(suffix);
+            const auto keptBytes = static_cast<qsizetype>(cp932Length(kept).value_or(0));
+            const qsizetype room = m_edit->m_maxLength - keptBytes;
+            while (!inserted.isEmpty()
+                   && static_cast<qsizetype>(*cp932Length(inserted)) > std::max<qsizetype>(room, 0))
+                inserted.chop(1);
+        }
+        if (inserted.isEmpty())
+            return Invalid;
+        input = old.left(prefix) + inserted + old.right(suffix);
+        pos = static_cast<int>(prefix + inserted.size());
+        return Acceptable;
+    }
+
+private:
+    TEdit *m_edit;
+};
+
+TEdit::TEdit(TForm *form, const char *objectName)
+    : QLineEdit(form)
+{
+    setObjectName(objectName);
+    setFont(form->Font->toQFont());
+    setValidator(new Cp932InputLimit(this));
+    connect(this, &QLineEdit::textChanged, this, [this](const QString &shown) { m_shown = shown; });
+    connect(this, &QLineEdit::textEdited, this, [this](const QString &shown) {
+        // Once the user edits, the field's bytes are what it shows; a byte that did not decode
+        // (shown as U+FFFD) cannot be told apart any more and goes.
+        QString held = shown;
+        held.remove(replacementCharacter);
+        m_bytes = text::utf8ToCp932(held.toStdString()).value_or(m_bytes);
+    });
+}
+
+void TEdit::SetText(const std::string &bytes)
+{
+    m_settingText = true;
+    m_bytes = bytes.substr(0, bytes.find('\0')); // a field's text ends at its first NUL
+    // It shows that text and no more: what follows a NUL must not come back with an edit.
+    setText(QString::fromStdString(text::cp932ToUtf8(m_bytes)));
+    m_settingText = false;
+}
+
+void TEdit::SetBounds(int left, int top, int width, int height)
+{
+    setGeometry(left, top, width, height);
+}

@@ -1,0 +1,123 @@
+#pragma once
+
+#include "platform/core/Color.h"
+#include "platform/drawing/SystemColors.h"
+#include "platform/forms/Canvas.h"
+#include "platform/forms/Font.h"
+
+#include <QMargins>
+#include <QTimer>
+#include <QWidget>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+
+enum TFormBorderStyle { bsNone = 0, bsSingle = 1, bsSizeable = 2, bsDialog = 3 };
+
+struct TBorderIcons
+{
+    bool SystemMenu = true; // with it, the close box
+    bool Minimize = true;
+    bool Maximize = true;
+};
+
+enum TCloseAction { caNone, caHide, caFree, caMinimize };
+
+// The base of the program's windows: a top-level QWidget whose properties act only when their
+// value changes, as the windows' handlers rely on. Text is code page 932.
+class TForm : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit TForm(QWidget *parent = nullptr);
+    ~TForm() override;
+
+    // Run by the application object once the window is built; errors escaping it are shown.
+    std::function<void()> OnCreate;
+    // Run when the window is asked to close, with the action set to hide.
+    std::function<void(TCloseAction &)> OnClose;
+
+    // The window's font; controls whose ParentFont is on use it too.
+    TFont *const Font;
+    // The drawing surface of the client area.
+    TCanvas *const Canvas;
+
+    std::string Caption() const { return m_caption; }
+    void SetCaption(const std::string &caption);
+
+    TColor Color() const { return m_color; }
+    void SetColor(TColor color); // repaints the whole client area on a change
+
+    TFormBorderStyle BorderStyle() const { return m_borderStyle; }
+    void SetBorderStyle(TFormBorderStyle style);
+    void SetBorderIcons(TBorderIcons icons);
+
+    // Position of the frame's top-left corner on the screen.
+    void SetPosition(int left, int top);
+    void SetClientSize(int width, int height);
+    TRect ClientRect() const;
+
+    // The outer size, frame and caption bar included, and its limits (0: no maximum). Qt sizes
+    // the client area; the frame is known only once the window manager has framed the shown
+    // window, so until then the client takes the whole size; when the first frame appears the
+    // client shrinks by it, and the client limits follow that frame and every later one.
+    void SetOuterSize(int width, int height);
+    void SetOuterConstraints(int minWidth, int minHeight, int maxWidth, int maxHeight);
+
+    // One refresh of the window's screen, rounded up; 60 Hz when the screen does not say.
+    std::uint32_t screenRefreshIntervalMs() const;
+    // Waits until the compositor says it has shown the frame with the last drawing made straight
+    // onto the window (DrawTextA), for at most a few refreshes. False at once where there is no
+    // such word to wait for: not on Wayland, or nothing drawn since the last wait.
+    bool waitForShownFrame();
+
+    // Visible and in front; a visible window only comes to the front.
+    void Show();
+    // Runs OnClose; the main form then ends the application, any other form hides.
+    void Close();
+
+    // Set by the application object on the first window it creates.
+    bool IsMainForm() const { return m_isMainForm; }
+    void SetMainForm(bool mainForm) { m_isMainForm = mainForm; }
+
+protected:
+    bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    // Called after the form's font changed; repaints the whole client area.
+    virtual void fontChanged();
+    // Repaints the whole client area, labels included.
+    void repaintClientArea();
+    void applyWindowFlags();
+
+private:
+    void applyFrameHints();
+    void prepareMapping();
+    enum class FrameSettling { Wait, Now };
+    void applyOuterConstraints();
+    std::pair<QSize, QSize> clientLimits(const QMargins &frame) const; // minimum, maximum
+    void followFrame(FrameSettling settling = FrameSettling::Wait);
+
+    std::unique_ptr<TFont> m_font;
+    std::unique_ptr<TCanvas> m_canvas;
+    QMargins m_frame; // the frame the client limits were last fitted to
+    bool m_framed = false; // a frame has been seen, and the client fitted into the outer size
+    QTimer m_frameSettling; // how long new limits wait for the window manager's size
+    QMargins m_normalFrame; // the first frame, which a window shown normal gets
+    QSize m_normalSize; // the client's last size in it, neither maximised nor minimised
+    bool m_outerSized = false; // the layout gives the outer size (not the client size)
+    int m_outerMinWidth = 0;
+    int m_outerMinHeight = 0;
+    int m_outerMaxWidth = 0;
+    int m_outerMaxHeight = 0;
+    std::string m_caption;
+    TColor m_color = clBtnFace;
+    TFormBorderStyle m_borderStyle = bsSizeable;
+    TBorderIcons m_borderIcons;
+    bool m_isMainForm = false;
+    bool m_closingByProgram = false; // a close not asked for by the desktop
+};

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <functional>
+
+class Exception;
+
+// Runs one of the program's handlers: an error escaping it goes to the sink set below (the
+// application object shows it in the error box) and the program goes on. Every control and timer
+// calls its handlers through this. An error not of the program's family arrives with no text.
+void dispatchHandler(const std::function<void()> &handler) noexcept;
+
+// Where the errors that escape handlers go; the application object sets it once.
+void setEscapedErrorSink(void (*sink)(const Exception &error));
