@@ -66,7 +66,7 @@ QColor systemColor(int index)
 QColor ColorToQColor(TColor color)
 {
     const auto bits = static_cast<std::uint32_t>(color);
-    if ((bits & 0xFF000000u) == 0x80000000u)
+    if (isSystemColor(color))
         return systemColor(static_cast<int>(bits & 0xFFu));
     // A plain colour keeps red in the lowest byte; whatever stands in the top byte is not a colour.
     return QColor(static_cast<int>(bits & 0xFF), static_cast<int>((bits >> 8) & 0xFF),

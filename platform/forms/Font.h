@@ -51,5 +51,5 @@ private:
     int m_height = -12;
     bool m_bold = false;
     int m_charset = DEFAULT_CHARSET;
-    TColor m_color = static_cast<TColor>(0x80000008u); // the desktop's window-text colour
+    TColor m_color = clWindowText;
 };
