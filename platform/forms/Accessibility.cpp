@@ -3,6 +3,7 @@
 #include "platform/core/TextCodec.h"
 #include "platform/forms/Form.h"
 #include "platform/forms/Label.h"
+#include "platform/text/Mnemonics.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -97,13 +98,5 @@ void installAccessibility()
 
 QString accessibleCaption(std::string_view cp932)
 {
-    const QString shown = QString::fromStdString(text::cp932ToUtf8(cp932));
-    QString spoken;
-    spoken.reserve(shown.size());
-    for (qsizetype i = 0; i < shown.size(); ++i) {
-        if (shown.at(i) == QLatin1Char('&') && i + 1 < shown.size())
-            ++i;
-        spoken.append(shown.at(i));
-    }
-    return spoken;
+    return parseMnemonics(QString::fromStdString(text::cp932ToUtf8(cp932))).text;
 }

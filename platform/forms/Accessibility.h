@@ -10,6 +10,6 @@
 // Call once, before the first window is built.
 void installAccessibility();
 
-// A caption as it is spoken: code page 932 to Unicode, "&" before a character dropped and "&&"
-// read as one "&", as the caption is drawn.
+// A caption as it is spoken: code page 932 to Unicode, its mnemonic marks taken out as the
+// caption is drawn (parseMnemonics).
 QString accessibleCaption(std::string_view cp932);

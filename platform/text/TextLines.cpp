@@ -1,5 +1,7 @@
 #include "platform/text/TextLines.h"
 
+#include "platform/text/Mnemonics.h"
+
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QTextOption>
@@ -13,31 +15,24 @@ struct Prepared
     QList<QTextLayout::FormatRange> underlines;
 };
 
-// Mnemonics out ("&x" underlines x, "&&" is "&", a final "&" is dropped), a CR or a tab drawn as
-// a blank, a line feed as a line break.
+// Mnemonics out, a CR or a tab drawn as a blank, a line feed as a line break.
 Prepared prepare(const QString &source)
 {
+    const Mnemonics parsed = parseMnemonics(source);
     Prepared out;
-    out.text.reserve(source.size());
-    for (qsizetype i = 0; i < source.size(); ++i) {
-        QChar c = source.at(i);
-        if (c == u'&') {
-            if (++i == source.size())
-                break;
-            c = source.at(i);
-            if (c != u'&') {
-                QTextLayout::FormatRange range;
-                range.start = static_cast<int>(out.text.size());
-                range.length = 1;
-                range.format.setFontUnderline(true);
-                out.underlines.append(range);
-            }
-        }
+    out.text = parsed.text;
+    for (QChar &c : out.text) {
         if (c == u'\r' || c == u'\t')
             c = u' ';
         else if (c == u'\n')
             c = QChar::LineSeparator;
-        out.text.append(c);
+    }
+    for (const int position : parsed.underlined) {
+        QTextLayout::FormatRange range;
+        range.start = position;
+        range.length = 1;
+        range.format.setFontUnderline(true);
+        out.underlines.append(range);
     }
     return out;
 }

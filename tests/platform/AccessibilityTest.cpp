@@ -52,6 +52,8 @@ TEST(AccessibilityTest, ALabelIsNamedByTheTextItShows)
     EXPECT_EQ(accessible->text(QAccessible::Name), QString::fromUtf8("2026年1月2日 3時4分5秒"));
     label.SetCaption("R&&D &x"); // drawn "R&D x", with x underlined
     EXPECT_EQ(accessible->text(QAccessible::Name), QStringLiteral("R&D x"));
+    label.SetCaption("ab&"); // drawn "ab": a final "&" is not read either
+    EXPECT_EQ(accessible->text(QAccessible::Name), QStringLiteral("ab"));
 }
 
 } // namespace

@@ -87,6 +87,8 @@ TEST_F(CanvasTest, AmpersandUnderlinesTheNextCharacterAndIsNotDrawn)
     const int one = inkCount(inkOf("&&"));
     EXPECT_GT(one, 0);
     EXPECT_NEAR(inkCount(inkOf("&&&&")), 2 * one, one / 10);
+    // A final "&" has nothing to mark and is not drawn.
+    EXPECT_EQ(inkOf("ab&"), inkOf("ab"));
 }
 
 TEST_F(CanvasTest, BreaksBetweenWordsAndClipsToTheRectangle)
