@@ -1,5 +1,7 @@
 #include "settings/IniText.h"
 
+#include "platform/core/AsciiNames.h"
+
 #include <algorithm>
 
 namespace settings {
@@ -8,18 +10,6 @@ namespace {
 bool isBlank(char c)
 {
     return c == ' ' || c == '\t';
-}
-
-char foldAscii(char c)
-{
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool sameName(std::string_view a, std::string_view b)
-{
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return foldAscii(x) == foldAscii(y);
-           });
 }
 
 bool holdsLineBreakOrNul(std::string_view text)
@@ -108,7 +98,7 @@ IniText::Location IniText::locate(std::string_view section, std::string_view key
         pos = line.next;
         if (!where.header) {
             // Only the first header of a section counts; later ones are passed over.
-            if (line.kind == Kind::Header && sameName(line.name, section)) {
+            if (line.kind == Kind::Header && sameAsciiName(line.name, section)) {
                 where.header = line;
                 where.last = line;
             }
@@ -116,7 +106,7 @@ IniText::Location IniText::locate(std::string_view section, std::string_view key
             break;
         } else if (line.kind == Kind::Entry) {
             where.last = line;
-            if (sameName(line.name, key)) {
+            if (sameAsciiName(line.name, key)) {
                 where.entry = line;
                 break;
             }

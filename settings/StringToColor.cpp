@@ -1,5 +1,6 @@
 #include "settings/StringToColor.h"
 
+#include "platform/core/AsciiNames.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/TextCodec.h"
 #include "settings/ColorNames.h"
@@ -9,18 +10,6 @@
 #include <optional>
 
 namespace {
-
-char foldAscii(char c)
-{
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool sameName(std::string_view a, std::string_view b)
-{
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return foldAscii(x) == foldAscii(y);
-           });
-}
 
 int hexDigit(char c)
 {
@@ -88,7 +77,7 @@ std::optional<TColor> integer(std::string_view text)
 TColor StringToColor(std::string_view text)
 {
     for (const settings::ColourName &colour : settings::colourNames()) {
-        if (sameName(colour.name, text))
+        if (sameAsciiName(colour.name, text))
             return colour.value;
     }
     if (const std::optional<TColor> value = integer(text))
