@@ -1,5 +1,6 @@
 #include "engine/StatusLine.h"
 
+#include "platform/core/Formatting.h"
 #include "platform/core/TextCodec.h"
 
 namespace {

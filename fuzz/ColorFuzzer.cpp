@@ -2,6 +2,7 @@
 // EConvertError with exactly the error text, and every number's decimal text reads back as it.
 #include "FuzzCheck.h"
 #include "platform/core/Exceptions.h"
+#include "platform/core/Formatting.h"
 #include "platform/core/TextCodec.h"
 #include "settings/StringToColor.h"
 

@@ -3,6 +3,7 @@
 // every other entry reads as before, and a refused entry leaves the file as it was.
 #include "IniOracle.h"
 #include "platform/core/Exceptions.h"
+#include "platform/core/Formatting.h"
 #include "settings/IniFile.h"
 #include "settings/IniText.h"
 #include "settings/StringToColor.h"

@@ -84,8 +84,3 @@ TColor StringToColor(std::string_view text)
         return *value;
     throw EConvertError("'" + text::cp932ToUtf8(text) + "' は整数ではありません");
 }
-
-std::string IntToStr(std::int32_t value)
-{
-    return std::to_string(value);
-}

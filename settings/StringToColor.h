@@ -2,12 +2,8 @@
 
 #include "platform/core/Color.h"
 
-#include <string>
 #include <string_view>
 
 // A colour name (clRed, clBtnFace, ...; ASCII case ignored) or an integer in decimal or hex.
 // Raises EConvertError "'%s' は整数ではありません" for anything else.
 TColor StringToColor(std::string_view text);
-
-// The decimal text of a number: "-" for a negative one, no leading zeros, no plus sign.
-std::string IntToStr(std::int32_t value);

@@ -1,5 +1,6 @@
 #include "ui/Unit2.h"
 
+#include "platform/core/Formatting.h"
 #include "platform/core/TextCodec.h"
 #include "platform/drawing/InvalidateRect.h"
 #include "platform/forms/Accessibility.h"

@@ -1,4 +1,5 @@
 #include "platform/core/SystemClock.h"
+#include "platform/core/Formatting.h"
 #include "platform/core/TextCodec.h"
 
 #include <gtest/gtest.h>

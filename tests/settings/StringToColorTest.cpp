@@ -1,6 +1,7 @@
 #include "settings/StringToColor.h"
 
 #include "platform/core/Exceptions.h"
+#include "platform/core/Formatting.h"
 #include "settings/ColorNames.h"
 
 #include <gtest/gtest.h>

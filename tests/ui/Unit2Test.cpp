@@ -4,6 +4,7 @@
 #include "ModalCloser.h"
 #include "Typing.h"
 
+#include "platform/core/Formatting.h"
 #include "settings/StringToColor.h"
 
 #include <QTest>
