@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/Tick.h"
+#include "engine/DisplayWindow.h"
 
 class TIniFile;
 

@@ -1,5 +1,6 @@
 #include "ui/Unit1.h"
 
+#include "engine/Tick.h"
 #include "platform/application/Application.h"
 #include "platform/core/TextCodec.h"
 #include "platform/drawing/InvalidateRect.h"

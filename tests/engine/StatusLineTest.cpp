@@ -4,6 +4,7 @@
 #include "TempFolder.h"
 
 #include "engine/StatusLine.h"
+#include "engine/Tick.h"
 #include "platform/core/TextCodec.h"
 #include "settings/SettingsPath.h"
 

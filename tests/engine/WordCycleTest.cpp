@@ -2,6 +2,7 @@
 #include "RecordingDisplay.h"
 #include "TempFolder.h"
 
+#include "engine/Tick.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/TextCodec.h"
 #include "settings/IniFile.h"
