@@ -11,12 +11,10 @@ import sys
 import tempfile
 import time
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import atspi_session as at  # noqa: E402
-import program_e2e as x11  # noqa: E402
-import pyatspi  # noqa: E402
+import pyatspi
 
-check = x11.check
+from mirufeza_e2e import atspi as at, x11
+from mirufeza_e2e.checks import check, outcome
 MAIN, SETTINGS, DISPLAY = "ノルヴァン+α", "設定・・・ノルヴァン＋α0.8", "サブリミナル実行中"
 MAIN_CONTROLS = [("label", "ヒント"), ("radio button", "時計表示"), ("radio button", "PC起動時間"),
                  ("push button", "スロー"), ("push button", "ファスト"), ("push button", "終了"),
@@ -125,7 +123,7 @@ def main():
         if process and process.poll() is None:
             process.kill()
         shutil.rmtree(folder, ignore_errors=True)
-    return x11.outcome()
+    return outcome()
 
 
 if __name__ == "__main__":

@@ -9,7 +9,6 @@ so that their ten seconds of Slow pass once. Usage: damaged_settings_e2e.py <pat
 import hashlib
 import os
 import random
-import re
 import shutil
 import stat
 import subprocess
@@ -17,11 +16,11 @@ import sys
 import tempfile
 import time
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from program_e2e import (DISPLAY, MAIN, SETTINGS, check, outcome as exit_code, press, press_key, quit_program,  # noqa: E402
-                         start, wait_for, window, windows)
+from mirufeza_e2e.checks import check, outcome as exit_code, wait_for
+from mirufeza_e2e.controls import MAIN_CONTROLS, SETTINGS_CONTROLS, centre
+from mirufeza_e2e.program import BOX, DISPLAY, MAIN, SETTINGS, entry, quit_program, start
+from mirufeza_e2e.x11 import in_own_session, press, press_key, window, windows
 
-BOX = "^ミルフェザ$"
 WORDS = "[moji]\r\n1=Apple\r\n2=Pear\r\n3=Plum\r\n".encode()
 
 
@@ -148,11 +147,6 @@ def file_bytes(path):
         return None
 
 
-def entry(data, section, key):
-    m = re.search(rb"^\[" + section + rb"\]?\r?\n(?:[^\[].*\r?\n)*?" + key + rb"=(.*?)\r?$", data, re.M)
-    return m.group(1) if m else None
-
-
 class Case:
     def __init__(self, root, program, name, setup, writable, keeps_prefix):
         self.name, self.writable, self.keeps_prefix = name, writable, keeps_prefix
@@ -179,12 +173,12 @@ class Case:
 
 def store_words(case):
     """Settings, 設定完了: the window closes with the words stored, or the error box shows."""
-    press(case.main, 144 + 32, 40 + 20)
+    press(case.main, centre(MAIN_CONTROLS["Button4"]))
     settings = window(SETTINGS, case.process.pid)
     check(settings is not None, case.say("Settings brings up the settings window"))
     if settings is None:
         return
-    press(settings, 176 + 44, 232 + 20)
+    press(settings, centre(SETTINGS_CONTROLS["Button2"]))
     outcome = wait_for(lambda: ("box" if windows(BOX, case.process.pid) else None)
                        or ("closed" if not windows(SETTINGS, case.process.pid) else None), 8)
     check(outcome == ("closed" if case.writable else "box"),
@@ -207,7 +201,7 @@ def run_case(case):
     if case.main is None:
         return
     store_words(case)
-    press(case.main, 224 + 37, 8 + 12)
+    press(case.main, centre(MAIN_CONTROLS["Button1"]))
     slow_started = time.time()
     check(window(DISPLAY, case.process.pid, 5) is not None, case.say("Slow shows the display window"))
     time.sleep(max(0.0, slow_started + 10.5 - time.time()))  # ten ticks, one a second
@@ -229,9 +223,8 @@ def main():
     if sys.argv[1] != "--case":
         # Each case in an X session of its own, all at once: one program's windows and boxes
         # never come between another's and the clicks meant for them.
-        session = os.path.join(os.path.dirname(os.path.abspath(__file__)), "xvfb-session.sh")
-        children = [subprocess.Popen([session, "--", sys.executable, os.path.abspath(__file__), "--case", str(i),
-                                      sys.argv[1]], stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+        children = [subprocess.Popen(in_own_session([sys.executable, os.path.abspath(__file__), "--case", str(i),
+                                                     sys.argv[1]]), stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
                     for i in range(len(CASES))]
         failed = 0
         for child in children:

@@ -13,10 +13,10 @@ import sys
 import tempfile
 import time
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from program_e2e import MAIN, check, click, outcome, run, start, wait_for, window, windows  # noqa: E402
-
-BOX = "^ミルフェザ$"
+from mirufeza_e2e.checks import check, outcome, wait_for
+from mirufeza_e2e.controls import MAIN_CONTROLS, centre
+from mirufeza_e2e.program import BOX, MAIN, start
+from mirufeza_e2e.x11 import click, run, window, windows
 WORDS = b"[moji]\r\n1=Apple\r\n2=Pear\r\n3=Plum\r\n[jun]\r\n1=3\r\n"
 # Whether Return is held down from before the first tick until the box has been looked for.
 RUNS = [False, False, True, False, True, False]
@@ -41,7 +41,7 @@ def one_run(program, number, held):
         check(main_window is not None, f"run {number}: the main window comes up")
         if main_window is None:
             return
-        click(main_window, 224 + 37, 8 + 12)  # Slow: the first tick comes a second later
+        click(main_window, centre(MAIN_CONTROLS["Button1"]))  # Slow: the first tick comes a second later
         if held:
             run("xdotool", "keydown", "Return")
         try:

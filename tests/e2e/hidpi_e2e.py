@@ -12,23 +12,25 @@ import sys
 import tempfile
 import time
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import program_e2e as x11  # noqa: E402
+from mirufeza_e2e import x11
+from mirufeza_e2e.checks import check, outcome
+from mirufeza_e2e.controls import MAIN_CONTROLS, SETTINGS_CONTROLS, centre
+from mirufeza_e2e.program import BLUE, DISPLAY, MAIN, RED, SETTINGS, WHITE, start
 
-check = x11.check
-WHITE, RED, BLUE = 16777215, 255, 16711680
 # Each control's rectangle in the client area at 100 %; labels reach as far as their text may.
-MAIN = {"Label1 ヒント": (24, 99, 40, 14), "RadioButton1 時計表示": (16, 40, 89, 17),
-        "RadioButton2 PC起動時間": (16, 64, 89, 17), "Button1 スロー": (224, 8, 75, 25),
-        "Button2 ファスト": (224, 48, 75, 25), "Button3 終了": (224, 88, 75, 25),
-        "Button4 設定": (144, 40, 65, 41), "RadioButton3 サブリミナル集中": (16, 16, 113, 17)}
-SETTINGS = {"Label1 ★表示文字設定": (16, 16, 270, 14), "Label2 ★カラー設定": (16, 128, 270, 14),
-            "Edit2": (16, 40, 233, 20), "Edit3": (16, 64, 233, 20), "Edit4": (16, 88, 233, 20),
-            "Button2 設定完了": (176, 232, 89, 41), "Button1 背景色選択": (192, 144, 81, 25),
-            "Button3 文字色（上）": (16, 144, 75, 25), "Button4 文字色（下）": (104, 144, 73, 25)}
+MAIN_RECTS = {
+    "Label1 ヒント": (24, 99, 40, 14), "RadioButton1 時計表示": MAIN_CONTROLS["RadioButton1"],
+    "RadioButton2 PC起動時間": MAIN_CONTROLS["RadioButton2"], "Button1 スロー": MAIN_CONTROLS["Button1"],
+    "Button2 ファスト": MAIN_CONTROLS["Button2"], "Button3 終了": MAIN_CONTROLS["Button3"],
+    "Button4 設定": MAIN_CONTROLS["Button4"], "RadioButton3 サブリミナル集中": MAIN_CONTROLS["RadioButton3"]}
+SETTINGS_RECTS = {
+    "Label1 ★表示文字設定": (16, 16, 270, 14), "Label2 ★カラー設定": (16, 128, 270, 14),
+    "Edit2": SETTINGS_CONTROLS["Edit2"], "Edit3": SETTINGS_CONTROLS["Edit3"], "Edit4": SETTINGS_CONTROLS["Edit4"],
+    "Button2 設定完了": SETTINGS_CONTROLS["Button2"], "Button1 背景色選択": SETTINGS_CONTROLS["Button1"],
+    "Button3 文字色（上）": SETTINGS_CONTROLS["Button3"], "Button4 文字色（下）": SETTINGS_CONTROLS["Button4"]}
 
 
-def ink(shot, rect, scale, colour=None):
+def ink(shot, rect, scale, color=None):
     """Pixels of text and frames (dark, or of the colour given) in a rectangle given at 100 %, and
     their bounding box in pixels of the shot."""
     width, height, pixels = shot
@@ -38,8 +40,10 @@ def ink(shot, rect, scale, colour=None):
         row = pixels[3 * width * y:3 * width * (y + 1)]
         for x in range(x0, min(x0 + w, width)):
             r, g, b = row[3 * x:3 * x + 3]
-            hit = (r + g + b < 300) if colour is None else (abs(r - colour[0]) < 60 and abs(g - colour[1]) < 60
-                                                             and abs(b - colour[2]) < 60)
+            if color is None:
+                hit = r + g + b < 300
+            else:
+                hit = abs(r - color[0]) < 60 and abs(g - color[1]) < 60 and abs(b - color[2]) < 60
             if hit:
                 count += 1
                 xs.append(x)
@@ -72,20 +76,19 @@ def run_at(scale, program, keep):
         with open(os.path.join(folder, "s", "ss.dat"), "wb") as f:
             f.write(f"[iroH]\r\n1={WHITE}\r\n[iroM]\r\n1={RED}\r\n[iroJ]\r\n1={BLUE}\r\n[moji]\r\n1=Apple\r\n"
                     f"2=日本語です\r\n3=猫\r\n[jun]\r\n1=3\r\n".encode("cp932"))
-        process = subprocess.Popen([os.path.join(folder, "mirufeza")], cwd="/",
-                                   env=dict(os.environ, QT_SCALE_FACTOR=str(scale)))
+        process = start(folder, private_home=False, QT_SCALE_FACTOR=str(scale))
         found = {}
         try:
-            main_window = x11.window(x11.MAIN, process.pid)
+            main_window = x11.window(MAIN, process.pid)
             time.sleep(0.5)
             found["main"] = x11.grab(main_window)
-            x11.click(main_window, (144 + 32) * scale, (40 + 20) * scale)
-            settings_window = x11.window(x11.SETTINGS, process.pid)
+            x11.click(main_window, centre(MAIN_CONTROLS["Button4"], scale))
+            settings_window = x11.window(SETTINGS, process.pid)
             time.sleep(0.5)
             found["settings"] = x11.grab(settings_window)
-            x11.click(settings_window, (176 + 44) * scale, (232 + 20) * scale)  # 設定完了
-            x11.click(main_window, (224 + 37) * scale, (8 + 12) * scale)  # スロー
-            display = x11.window(x11.DISPLAY, process.pid)
+            x11.click(settings_window, centre(SETTINGS_CONTROLS["Button2"], scale))  # 設定完了
+            x11.click(main_window, centre(MAIN_CONTROLS["Button1"], scale))  # スロー
+            display = x11.window(DISPLAY, process.pid)
             found["hints"] = size_hints(display)
             shots = []
             for _ in range(8):
@@ -99,7 +102,7 @@ def run_at(scale, program, keep):
                         f.write(b"P6 %d %d 255\n" % (w, h) + pixels)
             found["frame"] = frame_extents(display)
             x11.restore(main_window)
-            x11.click(main_window, (224 + 37) * scale, (88 + 12) * scale)  # 終了
+            x11.click(main_window, centre(MAIN_CONTROLS["Button3"], scale))  # 終了
             try:
                 code = process.wait(timeout=5)
             except subprocess.TimeoutExpired:
@@ -127,7 +130,7 @@ def main():
         (w, h, _), (fw, fh) = run["display"], run["frame"]
         outer.append((w + fw, h + fh))
     check(all(abs(b - 2 * a) <= 4 for a, b in zip(*outer)), f"the display window's outer size doubles: {outer}")
-    for window, controls in (("main", MAIN), ("settings", SETTINGS)):
+    for window, controls in (("main", MAIN_RECTS), ("settings", SETTINGS_RECTS)):
         for control, rect in controls.items():
             (n1, b1), (n2, b2) = ink(one[window], rect, 1), ink(two[window], rect, 2)
             width1, height1, width2, height2 = b1[2] - b1[0], b1[3] - b1[1], b2[2] - b2[0], b2[3] - b2[1]
@@ -144,7 +147,7 @@ def main():
                           ink(two["display"], (0, 0, 443, 86), 2, (255, 0, 0)))
     check(n1 > 0 and abs((b2[3] - b2[1]) - 2 * (b1[3] - b1[1])) <= 4,
           f"the drawn words are twice as tall: {b1[3] - b1[1]} -> {b2[3] - b2[1]} pixels")
-    return x11.outcome()
+    return outcome()
 
 
 if __name__ == "__main__":

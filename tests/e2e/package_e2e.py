@@ -13,8 +13,10 @@ import sys
 import tarfile
 import tempfile
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from program_e2e import MAIN, SETTINGS, check, click, outcome, quit_program, wait_for, window, windows  # noqa: E402
+from mirufeza_e2e.checks import check, outcome, wait_for
+from mirufeza_e2e.controls import MAIN_CONTROLS, SETTINGS_CONTROLS, centre
+from mirufeza_e2e.program import MAIN, SETTINGS, quit_program
+from mirufeza_e2e.x11 import click, window, windows
 
 APP_ID = "io.github.mirufeza.Mirufeza"
 
@@ -103,11 +105,11 @@ def main():
         main_window = window(MAIN, process.pid)
         check(main_window is not None, "the unpacked program shows its main window")
         if main_window:
-            click(main_window, 144 + 32, 40 + 20)
+            click(main_window, centre(MAIN_CONTROLS["Button4"]))
             settings_window = window(SETTINGS, process.pid)
             check(settings_window is not None, "設定 brings up the settings window")
             if settings_window:
-                click(settings_window, 176 + 44, 232 + 20)
+                click(settings_window, centre(SETTINGS_CONTROLS["Button2"]))
                 check(wait_for(lambda: not windows(SETTINGS, process.pid), 5) is not None,
                       "設定完了 hides the settings window")
             settings_file = os.path.join(folder, "s", "ss.dat")

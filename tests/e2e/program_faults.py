@@ -13,15 +13,14 @@ import errno
 import os
 import shutil
 import signal
-import subprocess
 import sys
 import tempfile
 import time
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from program_e2e import MAIN, SETTINGS, click, press, quit_program, run, wait_for, window, windows  # noqa: E402
-
-BOX = "^ミルフェザ$"
+from mirufeza_e2e.checks import wait_for
+from mirufeza_e2e.controls import MAIN_CONTROLS, SETTINGS_CONTROLS, centre
+from mirufeza_e2e.program import BOX, MAIN, SETTINGS, quit_program, start
+from mirufeza_e2e.x11 import click, press, run, window, windows
 OLD = b"[moji]\r\n1=Apple\r\n2=Pear\r\n3=Plum\r\n[jun]\r\n1=3\r\n"
 BLANK = "　".encode("cp932") * 18
 # Each operation's file before it, the file after it, and the files it may leave when a write of
@@ -42,7 +41,8 @@ STATES = {
 # A sample of the table: every call at least once, every error at least once, in each operation
 # (call, errno name, occurrence among the operation's calls of that name).
 SAMPLE = {
-    "slow tick": [("lstat", "EIO", 1), ("fstat", "EIO", 4), ("openat", "EIO", 1), ("read", "EIO", 2), ("read", "EINTR", 2), ("openat", "EINTR", 2),
+    "slow tick": [("lstat", "EIO", 1), ("fstat", "EIO", 4), ("openat", "EIO", 1), ("read", "EIO", 2),
+                  ("read", "EINTR", 2), ("openat", "EINTR", 2),
                   ("write", "ENOSPC", 1), ("write", "EINTR", 1), ("fsync", "EIO", 1), ("fsync", "EDQUOT", 2),
                   ("renameat", "EROFS", 1), ("flock", "EINTR", 1), ("fstatat", "EIO", 1), ("close", "EIO", 2),
                   ("faccessat", "EACCES", 1), ("getdents64", "EIO", 1)],
@@ -73,12 +73,12 @@ class Program:
         self.log = os.path.join(self.root, "outside", "calls")
         home = os.path.join(self.root, "home")
         os.makedirs(os.path.join(home, "config"))
-        environment = dict(os.environ, HOME=home, XDG_CONFIG_HOME=os.path.join(home, "config"),
+        environment = dict(HOME=home, XDG_CONFIG_HOME=os.path.join(home, "config"),
                            LD_PRELOAD=shim, MIRUFEZA_FAULT_DIR=self.s, MIRUFEZA_FAULT_LOG=self.log,
                            MIRUFEZA_FAULT_CALL=call or "", MIRUFEZA_FAULT_ERRNO=str(getattr(errno, error or "EIO")),
                            MIRUFEZA_FAULT_WHEN=str(when or 0))
         self.outside = self.snapshot()
-        self.process = subprocess.Popen([os.path.join(self.folder, "mirufeza")], cwd="/", env=environment)
+        self.process = start(self.folder, private_home=False, **environment)
         self.main = window(MAIN, self.process.pid, 30)
 
     def snapshot(self):
@@ -108,15 +108,15 @@ def operate(p, operation):
     """Runs the operation with the shim armed; returns the file as the operation left it and
     whether the error box came."""
     if operation == "設定完了":
-        click(p.main, 144 + 32, 40 + 20)
+        click(p.main, centre(MAIN_CONTROLS["Button4"]))
         settings = window(SETTINGS, p.process.pid)
         p.arm()
-        press(settings, 176 + 44, 232 + 20)
+        press(settings, centre(SETTINGS_CONTROLS["Button2"]))
         box = p.box(4)
         return p.content(), bool(box)
     if operation == "colour button":
         before = p.content()
-        choose_colour(p)
+        choose_color(p)
         # Done when the file changed or the box came.
         wait_for(lambda: p.content() != before or windows(BOX, p.process.pid), 4)
         time.sleep(0.3)
@@ -124,21 +124,21 @@ def operate(p, operation):
     # The first tick: a second after Slow, 1.6 s after Fast (600 ms, then a second of blank).
     p.arm()
     if operation == "slow tick":
-        click(p.main, 224 + 37, 8 + 12)
+        click(p.main, centre(MAIN_CONTROLS["Button1"]))
         time.sleep(1.5)
     else:
-        click(p.main, 224 + 37, 48 + 12)
+        click(p.main, centre(MAIN_CONTROLS["Button2"]))
         time.sleep(2.0)
     after = p.content()
     box = p.box(3)
     return after, bool(box)
 
 
-def choose_colour(p, armed=True):
+def choose_color(p, armed=True):
     if not windows(SETTINGS, p.process.pid):
-        click(p.main, 144 + 32, 40 + 20)
+        click(p.main, centre(MAIN_CONTROLS["Button4"]))
     settings = window(SETTINGS, p.process.pid)
-    press(settings, 192 + 40, 144 + 12)  # 背景色選択
+    press(settings, centre(SETTINGS_CONTROLS["Button1"]))  # 背景色選択
     time.sleep(1.0)
     if armed:
         p.arm()
@@ -173,7 +173,8 @@ def one_case(program, shim, operation, call, error, when):
         # first write is one of its reads, which read as a missing file: the tick may then idle
         # (the old file) or draw the default, and no box is due.
         injected = [c for c in calls if c.endswith("!")][0]
-        read_side = operation in ("slow tick", "fast tick") and "lstat" not in calls[:calls.index(injected)] and injected != "lstat!"
+        read_side = (operation in ("slow tick", "fast tick") and "lstat" not in calls[:calls.index(injected)]
+                     and injected != "lstat!")
         if read_side and box:
             return outcome, "a failed read gave an error box"
         if not read_side and (state == "new") == box:
@@ -182,11 +183,11 @@ def one_case(program, shim, operation, call, error, when):
         # The next tick, or the operation again, stores its entry.
         before = p.content()
         if operation == "colour button":
-            choose_colour(p, armed=False)
+            choose_color(p, armed=False)
             stored = wait_for(lambda: p.content() == new, 3) is not None
         elif operation == "設定完了":
             if windows(SETTINGS, p.process.pid):
-                press(windows(SETTINGS, p.process.pid)[0], 176 + 44, 232 + 20)
+                press(windows(SETTINGS, p.process.pid)[0], centre(SETTINGS_CONTROLS["Button2"]))
             stored = wait_for(lambda: p.content() == new, 3) is not None
         else:
             stored = wait_for(lambda: p.content() != before, 4) is not None

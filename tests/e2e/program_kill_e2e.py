@@ -21,9 +21,10 @@ import sys
 import tempfile
 import time
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from program_e2e import (MAIN, SETTINGS, client_origin, press, press_key, run, start, wait_for,  # noqa: E402
-                         window, windows)
+from mirufeza_e2e.checks import wait_for
+from mirufeza_e2e.controls import MAIN_CONTROLS, SETTINGS_CONTROLS, centre
+from mirufeza_e2e.program import MAIN, SETTINGS, start
+from mirufeza_e2e.x11 import click_now, in_own_session, press, press_key, run, window, windows
 
 BLANK_SLOT = "　".encode("cp932") * 18
 # Three words, the colours, the cycle position, and a long comment that makes each write take a
@@ -43,12 +44,11 @@ def temporaries(s):
     return [n for n in os.listdir(s) if re.fullmatch(r"\.ss\.dat\.[A-Za-z0-9]{6}", n)]
 
 
-def press_now(wid, x, y):
+def press_now(wid, point):
     """Clicks like press, without waiting after the click: the write it starts is watched."""
     run("xdotool", "windowactivate", "--sync", wid)
     time.sleep(0.1)
-    ox, oy, _, _ = client_origin(wid)
-    run("xdotool", "mousemove", str(ox + x), str(oy + y), "click", "1")
+    click_now(wid, point)
 
 
 class Worker:
@@ -103,22 +103,22 @@ class Worker:
                 self.fail(f"{scenario}: the main window did not come up")
                 return
             if scenario == "slow":
-                press(main, 224 + 37, 8 + 12)
+                press(main, centre(MAIN_CONTROLS["Button1"]))
                 self.kill_soon(process, 3.5)
             elif scenario == "fast":
-                press(main, 224 + 37, 48 + 12)
+                press(main, centre(MAIN_CONTROLS["Button2"]))
                 self.kill_soon(process, 4.5)
             else:
-                press(main, 144 + 32, 40 + 20)
+                press(main, centre(MAIN_CONTROLS["Button4"]))
                 settings = window(SETTINGS, process.pid, 10)
                 if settings is None:
                     self.fail(f"{scenario}: no settings window")
                     return
                 if scenario == "store":
-                    press_now(settings, 176 + 44, 232 + 20)
+                    press_now(settings, centre(SETTINGS_CONTROLS["Button2"]))
                     self.kill_soon(process, 0.3)
                 else:
-                    press(settings, 192 + 40, 144 + 12)  # 背景色選択
+                    press(settings, centre(SETTINGS_CONTROLS["Button1"]))  # 背景色選択
                     dialog = wait_for(lambda: [w for w in windows(".", process.pid)
                                                if w != settings and w != main], 5)
                     if not dialog:
@@ -181,15 +181,15 @@ def main():
     if not args.worker:
         # Each worker in an X session of its own, so that one program's windows never come
         # between another's and the clicks meant for them.
-        session = os.path.join(os.path.dirname(os.path.abspath(__file__)), "xvfb-session.sh")
         share = None if args.kills is None else -(-args.kills // args.workers)
         children = []
         for i in range(args.workers):
-            command = [session, "--", sys.executable, os.path.abspath(__file__), "--worker",
+            command = [sys.executable, os.path.abspath(__file__), "--worker",
                        "--seconds", str(args.seconds), "--seed", str(args.seed + i), args.program]
             if share is not None:
-                command[5:5] = ["--kills", str(share)]
-            children.append(subprocess.Popen(command, stdout=subprocess.PIPE, stderr=subprocess.STDOUT))
+                command[3:3] = ["--kills", str(share)]
+            children.append(subprocess.Popen(in_own_session(command), stdout=subprocess.PIPE,
+                                             stderr=subprocess.STDOUT))
         for child in children:
             for line in child.communicate()[0].decode(errors="replace").splitlines():
                 if line.startswith("counts "):
@@ -222,9 +222,9 @@ def run_worker(args):
         # The next write removes what the last kill left.
         process = start(worker.folder)
         main_window = window(MAIN, process.pid, 30)
-        press(main_window, 144 + 32, 40 + 20)
+        press(main_window, centre(MAIN_CONTROLS["Button4"]))
         settings = window(SETTINGS, process.pid, 10)
-        press(settings, 176 + 44, 232 + 20)
+        press(settings, centre(SETTINGS_CONTROLS["Button2"]))
         wait_for(lambda: not windows(SETTINGS, process.pid), 5)
         process.send_signal(signal.SIGKILL)
         process.wait()

@@ -6,69 +6,18 @@ works only on X, so the buttons are pressed through their accessibility actions 
 screen reader presses them; the pixels come from weston-screenshooter.
 Usage: wayland_e2e.py <path of the built mirufeza>"""
 import os
-import re
 import shutil
 import subprocess
 import sys
 import tempfile
-import time
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import atspi_session as at  # noqa: E402
-import program_e2e as x11  # noqa: E402
+from mirufeza_e2e import atspi as at
+from mirufeza_e2e.checks import check, outcome
+from mirufeza_e2e.pixels import pixels_of
+from mirufeza_e2e.program import BLUE, RED, WHITE
+from mirufeza_e2e.wayland import program_environment, screenshot, start_weston, stop, weston_is_up
 
-check = x11.check
-WHITE, RED, BLUE = 16777215, 255, 16711680
 FACE = (240, 240, 240)  # the main window's face
-SOCKET = "mirufeza-e2e"
-
-
-def screenshot(folder, environment):
-    """The whole output as (width, height, RGB bytes)."""
-    for old in os.listdir(folder):
-        os.remove(os.path.join(folder, old))
-    subprocess.run(["weston-screenshooter"], cwd=folder, env=environment, timeout=10,
-                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    shots = os.listdir(folder)
-    if not shots:
-        return None
-    data = subprocess.run(["convert", os.path.join(folder, shots[0]), "-depth", "8", "ppm:-"],
-                          capture_output=True).stdout
-    header = re.match(rb"P6\s+(\d+)\s+(\d+)\s+255\s", data)
-    return int(header.group(1)), int(header.group(2)), data[header.end():]
-
-
-def start_weston(runtime, config=None):
-    """A headless Weston on its own socket in the runtime folder (mode 700), with an optional
-    weston.ini; returns the environment that reaches it, with no X display in it, and the process."""
-    environment = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
-    environment.update(XDG_RUNTIME_DIR=runtime, WAYLAND_DISPLAY=SOCKET)
-    command = ["weston", "--backend=headless-backend.so", "--use-pixman", "--debug", f"--socket={SOCKET}",
-               "--width=1280", "--height=800", "--idle-time=0"]
-    if config:
-        command.append(f"--config={config}")
-    weston = subprocess.Popen(command, env=environment, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    return environment, weston
-
-
-def weston_is_up(runtime):
-    if at.wait_for(lambda: os.path.exists(os.path.join(runtime, SOCKET)), 10) is None:
-        return False
-    time.sleep(0.5)
-    return True
-
-
-def program_environment(environment):
-    """What the program needs to run on that Weston."""
-    return dict(QT_QPA_PLATFORM="wayland", **{k: environment[k] for k in ("XDG_RUNTIME_DIR", "WAYLAND_DISPLAY")})
-
-
-def stop(process):
-    process.terminate()
-    try:
-        process.wait(timeout=5)
-    except subprocess.TimeoutExpired:
-        process.kill()
 
 
 def main():
@@ -93,7 +42,7 @@ def main():
             check(main_window is not None, "the main window appears")
             if main_window is None:
                 return 1
-            face = at.wait_for(lambda: len(x11.pixels_of(screenshot(shots, environment), FACE)), 5)
+            face = at.wait_for(lambda: len(pixels_of(screenshot(shots, environment), FACE)), 5)
             check((face or 0) > 321 * 121 // 2, f"the main window is on the output ({face} face pixels)")
 
             at.press(at.control(main_window, "スロー"))
@@ -102,7 +51,7 @@ def main():
             for _ in range(10):
                 at.spin(0.35)
                 shot = screenshot(shots, environment)
-                counts.append(len(x11.pixels_of(shot, (255, 0, 0))) if shot else 0)
+                counts.append(len(pixels_of(shot, (255, 0, 0))) if shot else 0)
             distinct = []
             for c in counts:
                 if c and all(abs(c - d) > max(20, d // 50) for d in distinct):
@@ -120,7 +69,7 @@ def main():
             process.kill()
         stop(weston)
         shutil.rmtree(work, ignore_errors=True)
-    return x11.outcome()
+    return outcome()
 
 
 if __name__ == "__main__":

@@ -32,12 +32,9 @@ import sys
 import tempfile
 import time
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import atspi_session as at  # noqa: E402
-import program_e2e as x11  # noqa: E402
-import wayland_e2e as wayland  # noqa: E402
-
-check = x11.check
+from mirufeza_e2e import atspi as at, wayland
+from mirufeza_e2e.checks import check, outcome
+from mirufeza_e2e.program import BLUE, RED, WHITE
 DISPLAY_TITLE = "サブリミナル実行中"
 BLANK = "　" * 18  # the blank slot as the settings window stores it: it covers the whole word
 PAUSE_SECONDS = 0.8
@@ -46,7 +43,7 @@ PAUSE_SECONDS = 0.8
 def write_settings(folder):
     os.makedirs(os.path.join(folder, "s"))
     with open(os.path.join(folder, "s", "ss.dat"), "wb") as f:
-        f.write(f"[iroH]\r\n1={wayland.WHITE}\r\n[iroM]\r\n1={wayland.RED}\r\n[iroJ]\r\n1={wayland.BLUE}\r\n"
+        f.write(f"[iroH]\r\n1={WHITE}\r\n[iroM]\r\n1={RED}\r\n[iroJ]\r\n1={BLUE}\r\n"
                 f"[moji]\r\n1=Apple\r\n2=Banana\r\n3=Cherry\r\n4={BLANK}\r\n[jun]\r\n1=3\r\n".encode("cp932"))
 
 
@@ -208,7 +205,7 @@ def main():
     if arguments.stop_seconds:
         check((advances or 0) >= 1, f"with Weston stopped for {arguments.stop_seconds} s the ticks go on "
                                     f"(cycle position stored {advances} times)")
-    return x11.outcome()
+    return outcome()
 
 
 if __name__ == "__main__":

@@ -2,14 +2,13 @@
 bus inside the D-Bus session the test runs in (dbus-run-session), lets the program expose its tree
 without a screen reader running, and finds, reads and presses controls over AT-SPI. Works on any
 display server, X11 or Wayland."""
-import os
 import subprocess
 import time
 
 import pyatspi
 from gi.repository import GLib
 
-PROGRAM_ENVIRONMENT = {"QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1"}
+from mirufeza_e2e import checks, program
 
 
 class AccessibilityBus:
@@ -27,19 +26,6 @@ class AccessibilityBus:
             self.launcher.kill()
 
 
-def wait_for(predicate, seconds=10.0):
-    end = time.monotonic() + seconds
-    while time.monotonic() < end:
-        try:
-            value = predicate()
-        except Exception:  # the tree changes under us while windows come and go
-            value = None
-        if value:
-            return value
-        spin(0.05)
-    return None
-
-
 def spin(seconds):
     """Lets events arrive while waiting."""
     end = time.monotonic() + seconds
@@ -48,6 +34,12 @@ def spin(seconds):
         while context.pending():
             context.iteration(False)
         time.sleep(0.02)
+
+
+def wait_for(predicate, seconds=10.0):
+    """checks.wait_for with events arriving meanwhile; the tree changes under us while windows
+    come and go, so an error in the predicate counts as not yet."""
+    return checks.wait_for(predicate, seconds, pause=lambda: spin(0.05), passing=Exception)
 
 
 def application(pid):
@@ -105,5 +97,5 @@ def focused(window):
 
 
 def start(folder, **environment):
-    return subprocess.Popen([os.path.join(folder, "mirufeza")], cwd="/",
-                            env=dict(os.environ, **PROGRAM_ENVIRONMENT, **environment))
+    """Starts the program with its accessibility tree exposed, in the caller's home."""
+    return program.start(folder, private_home=False, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", **environment)

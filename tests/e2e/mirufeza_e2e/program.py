@@ -1,0 +1,57 @@
+"""The program under test: a temporary copy of it in a folder with its settings in s/ss.dat, its
+window titles, reading the settings file, and quitting it with its 終了 button."""
+import os
+import re
+import subprocess
+
+from mirufeza_e2e import controls
+from mirufeza_e2e.checks import check
+from mirufeza_e2e.x11 import press
+
+# Window titles as xdotool patterns.
+MAIN = "^ノルヴァン.α$"
+SETTINGS = "^設定・・・ノルヴァン＋α0\\.8$"
+DISPLAY = "^サブリミナル実行中$"
+BOX = "^ミルフェザ$"  # the error box
+WHITE, RED, BLUE = 16777215, 255, 16711680  # color values as the settings file holds them
+
+
+def start(folder, private_home=True, **environment):
+    """Starts the copy of the program in folder. With private_home, its home and configuration
+    folders are empty ones beside folder (folder + ".home"), which must stay empty."""
+    variables = dict(os.environ)
+    if private_home:
+        home = os.path.join(os.path.dirname(folder), os.path.basename(folder) + ".home")
+        os.makedirs(os.path.join(home, "config"), exist_ok=True)
+        variables.update(HOME=home, XDG_CONFIG_HOME=os.path.join(home, "config"))
+    variables.update(environment)
+    return subprocess.Popen([os.path.join(folder, "mirufeza")], cwd="/", env=variables)
+
+
+def settings_entries(folder):
+    with open(os.path.join(folder, "s", "ss.dat"), "rb") as f:
+        return f.read()
+
+
+def entry(data, section, key):
+    """The value of key in the first section of that name in the settings file's bytes, as bytes
+    (code page 932), or None. A header without its "]" counts, as the program reads it."""
+    section, key = (re.escape(n.encode("cp932") if isinstance(n, str) else n) for n in (section, key))
+    m = re.search(rb"^\[" + section + rb"\]?\r?\n(?:[^\[].*\r?\n)*?" + key + rb"=(.*?)\r?$", data, re.M)
+    return m.group(1) if m else None
+
+
+def files_below(folder):
+    return sorted(os.path.relpath(os.path.join(top, name), folder)
+                  for top, folders, names in os.walk(folder) for name in folders + names)
+
+
+def quit_program(process, main_window, what):
+    """Brings the main window back from the taskbar and presses 終了."""
+    press(main_window, controls.centre(controls.MAIN_CONTROLS["Button3"]))
+    try:
+        code = process.wait(timeout=15)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        code = None
+    check(code == 0, f"{what} ({code})")
