@@ -6,7 +6,6 @@
 #include "settings/FileReplacement.h"
 #include "settings/TemporaryFiles.h"
 
-#include <fcntl.h>
 #include <optional>
 #include <unistd.h>
 #include <utility>
