@@ -3,7 +3,7 @@
 #include "platform/application/Application.h"
 #include "platform/application/FontSubstitution.h"
 #include "platform/core/TextCodec.h"
-#include "settings/AtomicFile.h"
+#include "settings/FileReplacement.h"
 #include "ui/Unit1.h"
 #include "ui/Unit2.h"
 #include "ui/Unit3.h"

@@ -1,7 +1,8 @@
 #include "settings/IniFile.h"
 
 #include "platform/core/Exceptions.h"
-#include "settings/AtomicFile.h"
+#include "settings/FileInspection.h"
+#include "settings/FileReplacement.h"
 #include "settings/IniText.h"
 
 TIniFile::TIniFile(std::string path)

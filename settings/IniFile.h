@@ -1,6 +1,6 @@
 #pragma once
 
-#include "settings/AtomicFile.h"
+#include "settings/PreparedReplacement.h"
 
 #include <optional>
 #include <string>

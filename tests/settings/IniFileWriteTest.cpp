@@ -1,7 +1,7 @@
 #include "settings/IniFile.h"
 
 #include "TempFolder.h"
-#include "TemporaryFiles.h"
+#include "TemporaryFilesIn.h"
 #include "platform/core/Exceptions.h"
 
 #include <gtest/gtest.h>

@@ -6,7 +6,7 @@
 // system calls lie between two getppid calls, which nothing else here makes, so that the run can
 // tell that a failed call belonged to it.
 #include "platform/core/Exceptions.h"
-#include "settings/AtomicFile.h"
+#include "settings/FileReplacement.h"
 #include "settings/IniFile.h"
 
 #include <cstdio>

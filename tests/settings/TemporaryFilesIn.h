@@ -1,6 +1,6 @@
 #pragma once
 
-#include "settings/AtomicFile.h"
+#include "settings/TemporaryFiles.h"
 
 #include <filesystem>
 #include <string>
