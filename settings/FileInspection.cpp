@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <tuple>
 #include <unistd.h>
+#include <utility>
 
 namespace settings {
 namespace {
@@ -117,7 +118,9 @@ std::optional<std::string> finalTarget(std::string path)
         if (length <= 0 || static_cast<std::size_t>(length) == buffer.size())
             return std::nullopt;
         std::string target(buffer.data(), static_cast<std::size_t>(length));
-        path = target.front() == '/' ? target : folderOf(path) + "/" + target;
+        if (target.front() != '/')
+            target.insert(0, folderOf(path) + '/');
+        path = std::move(target);
     }
     return std::nullopt;
 }
