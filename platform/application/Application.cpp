@@ -1,7 +1,7 @@
 #include "platform/application/Application.h"
 
 #include "platform/application/ErrorBox.h"
-#include "platform/application/GuardedApplication.h"
+#include "platform/application/WindowMinimizer.h"
 #include "platform/core/TextCodec.h"
 #include "platform/drawing/X11Window.h"
 #include "platform/forms/Accessibility.h"
@@ -12,8 +12,6 @@
 #include <QLocale>
 #include <QTranslator>
 #include <QWindow>
-#include <QWindowStateChangeEvent>
-#include <utility>
 
 TApplication Application;
 
@@ -31,38 +29,28 @@ void installQtTranslations()
         QCoreApplication::installTranslator(translator);
 }
 
-} // namespace
-
-// Tells the application when its main form is minimised, by Minimize or from outside (its
-// minimise box, the taskbar, a key of the window manager), and when it comes back.
-class TApplication::MainFormWatcher : public QObject
+// Qt's application object with the program's last line of defence: an error escaping anything
+// Qt delivers (an event, a paint, a handler reached by some other path) is shown in the error box
+// and event processing goes on.
+class GuardedApplication : public QApplication
 {
+    Q_OBJECT
+
 public:
-    explicit MainFormWatcher(TApplication &application)
-        : m_application(application)
+    GuardedApplication(int &argc, char **argv)
+        : QApplication(argc, argv)
     {
     }
 
-    bool eventFilter(QObject *watched, QEvent *event) override
+    bool notify(QObject *receiver, QEvent *event) override
     {
-        // A window the program shows again after Minimize is its own business from then on.
-        if (event->type() == QEvent::Show)
-            std::erase(m_application.m_hiddenByMinimize, watched);
-        if (event->type() == QEvent::WindowStateChange && watched == m_application.m_mainForm) {
-            const bool was
-                = static_cast<QWindowStateChangeEvent *>(event)->oldState() & Qt::WindowMinimized;
-            const bool is = m_application.m_mainForm->windowState() & Qt::WindowMinimized;
-            if (!was && is)
-                m_application.hideOtherForms();
-            else if (was && !is)
-                m_application.restoreHiddenForms();
-        }
-        return false;
+        bool handled = false;
+        Application.Dispatch([&] { handled = QApplication::notify(receiver, event); });
+        return handled;
     }
-
-private:
-    TApplication &m_application;
 };
+
+} // namespace
 
 TApplication::TApplication()
 {
@@ -108,9 +96,9 @@ void TApplication::showTitleOnMainForm()
 void TApplication::adopt(TForm *form)
 {
     m_forms.push_back(form);
-    if (!m_mainFormWatcher)
-        m_mainFormWatcher = std::make_unique<MainFormWatcher>(*this);
-    form->installEventFilter(m_mainFormWatcher.get());
+    if (!m_minimizer)
+        m_minimizer = std::make_unique<WindowMinimizer>();
+    m_minimizer->watch(*form);
     if (!m_mainForm) {
         m_mainForm = form;
         form->SetMainForm(true);
@@ -168,38 +156,14 @@ void TApplication::Dispatch(const std::function<void()> &handler) noexcept
 
 void TApplication::Minimize()
 {
-    if (!m_mainForm || m_mainForm->isMinimized())
-        return;
-    // Qt has no minimising of a whole application: the other windows are hidden (they leave the
-    // screen even with no window manager) and the main form goes to the taskbar. Its state
-    // change then finds nothing more to hide.
-    hideOtherForms();
-    m_mainForm->showMinimized();
-}
-
-void TApplication::hideOtherForms()
-{
-    for (TForm *form : m_forms) {
-        if (form != m_mainForm && form->isVisible()) {
-            form->hide();
-            m_hiddenByMinimize.push_back(form);
-        }
-    }
-}
-
-void TApplication::restoreHiddenForms()
-{
-    // Taken out first: each window shown takes itself off the list (see MainFormWatcher).
-    const std::vector<QPointer<TForm>> forms = std::exchange(m_hiddenByMinimize, {});
-    for (const QPointer<TForm> &form : forms) {
-        if (form)
-            form->show();
-    }
+    if (m_minimizer)
+        m_minimizer->minimize();
 }
 
 void TApplication::DestroyForms()
 {
-    m_hiddenByMinimize.clear();
+    if (m_minimizer)
+        m_minimizer->forget();
     while (!m_forms.empty()) {
         delete m_forms.back();
         m_forms.pop_back();
@@ -212,3 +176,5 @@ void TApplication::Shutdown()
     DestroyForms();
     m_qt.reset();
 }
+
+#include "Application.moc"

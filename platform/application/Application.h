@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+class WindowMinimizer;
+
 // The program's application object: it starts Qt, creates and owns the windows, runs the event
 // loop and shows the errors that escape the program's handlers in the error box.
 class TApplication
@@ -67,12 +69,8 @@ public:
     void Shutdown();
 
 private:
-    class MainFormWatcher;
-
     void adopt(TForm *form);
     void showTitleOnMainForm();
-    void hideOtherForms();
-    void restoreHiddenForms();
     void runOnCreate(TForm &form) noexcept;
     void showEscaped(const Exception &error) noexcept;
 
@@ -80,8 +78,7 @@ private:
     std::string m_title;
     std::vector<TForm *> m_forms; // in the order of creation
     TForm *m_mainForm = nullptr;
-    std::vector<QPointer<TForm>> m_hiddenByMinimize;
-    std::unique_ptr<MainFormWatcher> m_mainFormWatcher;
+    std::unique_ptr<WindowMinimizer> m_minimizer; // made with the first window
 };
 
 extern TApplication Application;

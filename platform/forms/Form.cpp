@@ -3,6 +3,7 @@
 #include "platform/core/TextCodec.h"
 #include "platform/drawing/WaylandFrames.h"
 #include "platform/drawing/X11Window.h"
+#include "platform/forms/ExposeRepaint.h"
 #include "platform/forms/Label.h"
 
 #include <QCloseEvent>
@@ -18,50 +19,26 @@ TForm::TForm(QWidget *parent)
     , Canvas(new TCanvas(*this))
     , m_font(Font)
     , m_canvas(Canvas)
+    , m_frameFitting(*this)
 {
     Font->OnChange = [this] { fontChanged(); };
     setAttribute(Qt::WA_OpaquePaintEvent);
     applyWindowFlags();
     x11::watchFrames();
-    m_frameSettling.setSingleShot(true);
-    m_frameSettling.setInterval(250);
-    connect(&m_frameSettling, &QTimer::timeout, this, [this] { followFrame(FrameSettling::Now); });
 }
 
 TForm::~TForm() = default;
 
-namespace {
-
-// The part of the window that an expose event asks to be shown again. Qt keeps it in a protected
-// member; its accessor is deprecated in favour of paint events, which an expose of a widget's
-// window does not bring.
-struct ExposedRegion : QExposeEvent
-{
-    static const QRegion &of(const QExposeEvent &event)
-    {
-        return event.*(&ExposedRegion::m_region);
-    }
-};
-
-} // namespace
-
-// When the window system asks for a part of the window again (uncovered, back from off-screen),
-// Qt would show its copy of the surface, words drawn straight onto it included. The window paints
-// that part itself instead, as every other repaint does: its colour, and its labels over it.
+// Expose events of the window's handle: the window is mapped, and a part of it is to be shown
+// again.
 bool TForm::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::Expose && watched == windowHandle()
         && windowHandle()->isExposed()) {
         // Mapped: the frame it was given can be read now.
         QCoreApplication::postEvent(this, new QEvent(x11::frameChangedEvent()));
-        const QRegion exposed = ExposedRegion::of(*static_cast<QExposeEvent *>(event));
-        if (!exposed.isEmpty()) {
-            update(exposed); // painted before Qt shows the part again, as it handles the event
-            for (TLabel *label : findChildren<TLabel *>(Qt::FindDirectChildrenOnly)) {
-                if (exposed.intersects(label->geometry()))
-                    label->update(exposed.translated(-label->pos()));
-            }
-        }
+        expose_repaint::repaintExposed(
+            *this, expose_repaint::exposedRegion(*static_cast<QExposeEvent *>(event)));
     }
     return QWidget::eventFilter(watched, event);
 }
@@ -157,99 +134,18 @@ TRect TForm::ClientRect() const
 
 void TForm::SetOuterSize(int width, int height)
 {
-    m_outerSized = true;
-    resize(width - m_frame.left() - m_frame.right(), height - m_frame.top() - m_frame.bottom());
+    m_frameFitting.setOuterSize(width, height);
 }
 
 void TForm::SetOuterConstraints(int minWidth, int minHeight, int maxWidth, int maxHeight)
 {
-    m_outerSized = true;
-    m_outerMinWidth = minWidth;
-    m_outerMinHeight = minHeight;
-    m_outerMaxWidth = maxWidth;
-    m_outerMaxHeight = maxHeight;
-    applyOuterConstraints();
-}
-
-void TForm::applyOuterConstraints()
-{
-    const auto [low, high] = clientLimits(m_frame);
-    setMinimumSize(low);
-    setMaximumSize(high);
-}
-
-std::pair<QSize, QSize> TForm::clientLimits(const QMargins &frame) const
-{
-    const int frameWidth = frame.left() + frame.right();
-    const int frameHeight = frame.top() + frame.bottom();
-    return {QSize(std::max(0, m_outerMinWidth - frameWidth),
-                  std::max(0, m_outerMinHeight - frameHeight)),
-            QSize(m_outerMaxWidth > 0 ? m_outerMaxWidth - frameWidth : QWIDGETSIZE_MAX,
-                  m_outerMaxHeight > 0 ? m_outerMaxHeight - frameHeight : QWIDGETSIZE_MAX)};
-}
-
-// The frame is what lies around the client; with no window manager (or on the offscreen
-// platform) the two are the same and the client keeps the whole outer size. The client limits
-// follow every change of the frame, a maximised window's included, back and forth. The client
-// itself shrinks once, when the first frame appears: until then it held the whole outer size.
-// Later changes of the frame come with the window manager's own sizing (a maximise, and the
-// size from before it when it ends), which is left as it is.
-void TForm::followFrame(FrameSettling settling)
-{
-    // A window laid out by its client size keeps it, whatever frame it gets. The frame is read
-    // off a window on screen only: unmapped, it has none or the last one.
-    if (!m_outerSized || !isVisible() || !windowHandle() || !windowHandle()->isExposed())
-        return;
-    // Asked of the window itself: the widget's copy is brought up to date only when the window
-    // moves or is resized, and a window manager may change the frame alone.
-    const QMargins frame = windowHandle()->frameMargins();
-    if (frame == m_frame) {
-        m_frameSettling.stop();
-        // The size in the first frame, while Qt says the window is in neither state: a window
-        // manager reports the state, the frame and the size in an order of its own.
-        if (m_framed && frame == m_normalFrame
-            && !(windowState()
-                 & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)))
-            m_normalSize = size();
-        return;
-    }
-    // A window manager changes the frame and the size in steps (to maximise: the frame, then the
-    // size; back: the frame, then the size from before). Limits for the new frame that the
-    // present size does not fit would have Qt resize the client against the window manager,
-    // and the size it restores later would be that one. They wait for the window manager's size
-    // to come; if none comes in a moment, they take effect all the same.
-    const auto [low, high] = clientLimits(frame);
-    const bool fits = size().expandedTo(low).boundedTo(high) == size();
-    if (m_framed && !fits && settling == FrameSettling::Wait) {
-        m_frameSettling.start();
-        return;
-    }
-    m_frameSettling.stop();
-
-    // Back in its normal frame (a maximise ended), the window manager gives the window its size
-    // from before, held to the limits it still saw, those of the frame the window is leaving:
-    // what they alone changed is undone.
-    const auto [leftLow, leftHigh] = clientLimits(m_frame);
-    const bool heldByLeftLimits = m_normalSize.isValid() && frame == m_normalFrame
-        && size() != m_normalSize && size() == m_normalSize.expandedTo(leftLow).boundedTo(leftHigh);
-
-    const int grownWidth = frame.left() + frame.right() - m_frame.left() - m_frame.right();
-    const int grownHeight = frame.top() + frame.bottom() - m_frame.top() - m_frame.bottom();
-    const bool firstFrame = !m_framed;
-    m_frame = frame;
-    m_framed = true;
-    applyOuterConstraints(); // first, so that the limits let the client shrink
-    if (firstFrame) {
-        m_normalFrame = frame; // the frame of a window shown neither maximised nor minimised
-        resize(width() - grownWidth, height() - grownHeight);
-    } else if (heldByLeftLimits)
-        resize(m_normalSize);
+    m_frameFitting.setOuterConstraints(minWidth, minHeight, maxWidth, maxHeight);
 }
 
 bool TForm::event(QEvent *event)
 {
     if (event->type() == x11::frameChangedEvent()) {
-        followFrame();
+        m_frameFitting.followFrame();
         return true;
     }
     const bool handled = QWidget::event(event);
@@ -261,11 +157,11 @@ bool TForm::event(QEvent *event)
         break;
     case QEvent::Show: // sent before the window is mapped
         prepareMapping();
-        followFrame();
+        m_frameFitting.followFrame();
         break;
     case QEvent::Move:
     case QEvent::Resize:
-        followFrame();
+        m_frameFitting.followFrame();
         break;
     default:
         break;
@@ -338,19 +234,14 @@ void TForm::paintEvent(QPaintEvent *event)
 void TForm::fontChanged()
 {
     // Labels that use this font take the size of their text in it.
-    for (TLabel *label : findChildren<TLabel *>(Qt::FindDirectChildrenOnly)) {
-        if (label->ParentFont())
-            label->parentFontChanged();
-    }
+    forEachLabel(*this, [](TLabel &label) {
+        if (label.ParentFont())
+            label.parentFontChanged();
+    });
     repaintClientArea();
 }
 
 void TForm::repaintClientArea()
 {
-    update();
-    // Labels are part of the window's own surface: they are painted anew with it. Qt repaints a
-    // child only when the child itself is dirty, so whatever was drawn straight onto the surface
-    // over a label would otherwise stay there.
-    for (TLabel *label : findChildren<TLabel *>(Qt::FindDirectChildrenOnly))
-        label->update();
+    expose_repaint::repaintClientArea(*this);
 }

@@ -4,15 +4,13 @@
 #include "platform/drawing/SystemColors.h"
 #include "platform/forms/Canvas.h"
 #include "platform/forms/Font.h"
+#include "platform/forms/FrameFitting.h"
 
-#include <QMargins>
-#include <QTimer>
 #include <QWidget>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
-#include <utility>
 
 enum TFormBorderStyle { bsNone = 0, bsSingle = 1, bsSizeable = 2, bsDialog = 3 };
 
@@ -97,23 +95,10 @@ protected:
 private:
     void applyFrameHints();
     void prepareMapping();
-    enum class FrameSettling { Wait, Now };
-    void applyOuterConstraints();
-    std::pair<QSize, QSize> clientLimits(const QMargins &frame) const; // minimum, maximum
-    void followFrame(FrameSettling settling = FrameSettling::Wait);
 
     std::unique_ptr<TFont> m_font;
     std::unique_ptr<TCanvas> m_canvas;
-    QMargins m_frame; // the frame the client limits were last fitted to
-    bool m_framed = false; // a frame has been seen, and the client fitted into the outer size
-    QTimer m_frameSettling; // how long new limits wait for the window manager's size
-    QMargins m_normalFrame; // the first frame, which a window shown normal gets
-    QSize m_normalSize; // the client's last size in it, neither maximised nor minimised
-    bool m_outerSized = false; // the layout gives the outer size (not the client size)
-    int m_outerMinWidth = 0;
-    int m_outerMinHeight = 0;
-    int m_outerMaxWidth = 0;
-    int m_outerMaxHeight = 0;
+    FrameFitting m_frameFitting; // used by windows laid out by their outer size
     std::string m_caption;
     TColor m_color = clBtnFace;
     TFormBorderStyle m_borderStyle = bsSizeable;

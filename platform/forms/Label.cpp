@@ -119,3 +119,9 @@ void TLabel::paintEvent(QPaintEvent *)
     painter.setPen(ColorToQColor(Font()->Color()));
     painter.drawText(rect(), Qt::AlignLeft | Qt::AlignTop | Qt::TextShowMnemonic, m_shown);
 }
+
+void forEachLabel(QWidget &window, const std::function<void(TLabel &)> &visit)
+{
+    for (TLabel *label : window.findChildren<TLabel *>(Qt::FindDirectChildrenOnly))
+        visit(*label);
+}

@@ -3,6 +3,7 @@
 #include "platform/forms/Font.h"
 
 #include <QWidget>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -54,3 +55,6 @@ private:
     bool m_sizeStale = true; // the text or the face changed since the size was taken
     bool m_autoSize = true;
 };
+
+// Visits the labels placed straight on a window (not those inside other controls).
+void forEachLabel(QWidget &window, const std::function<void(TLabel &)> &visit);
