@@ -14,7 +14,7 @@
 
 int main(int, char **argv)
 {
-    const int exitCode = Application.RunEntryPoint([argv] {
+    const int exitCode = Application.runEntryPoint([argv] {
         installFontSubstitutions(); // before any window is built
         Application.Initialize(argv[0]); // Qt, with its Japanese texts for its own dialogs
         QApplication::setWindowIcon(QIcon(

@@ -57,24 +57,24 @@ struct TimedDisplay : DisplayWindow
     Clock::time_point firstDraw, lastDraw;
     bool drawn = false;
     TRect ClientRect() const override { return {0, 0, 427, 47}; }
-    void DrawText(std::string_view, const TRect &) override
+    void drawText(std::string_view, const TRect &) override
     {
         lastDraw = Clock::now();
         if (!drawn)
             firstDraw = lastDraw;
         drawn = true;
     }
-    std::uint32_t RefreshIntervalMs() const override { return 17; }
-    bool WaitForShownFrame() override { return false; }
-    void SetStatusLine(const std::string &) override { }
-    void SetDisplayFontSize(int) override { }
+    std::uint32_t refreshIntervalMs() const override { return 17; }
+    bool waitForShownFrame() override { return false; }
+    void setStatusLine(const std::string &) override { }
+    void setDisplayFontSize(int) override { }
 };
 
 struct Concentration : DisplayModeButtons
 {
-    bool ClockChecked() const override { return false; }
-    bool UptimeChecked() const override { return false; }
-    bool ConcentrationChecked() const override { return true; }
+    bool clockChecked() const override { return false; }
+    bool uptimeChecked() const override { return false; }
+    bool concentrationChecked() const override { return true; }
 };
 
 TickServices withoutPauses()
@@ -107,7 +107,7 @@ void SlowTickCost(benchmark::State &state)
     const Concentration modes;
     const TickServices services = withoutPauses();
     for (auto _ : state)
-        SlowTick(display, modes, services);
+        slowTick(display, modes, services);
 }
 
 void FastTickCost(benchmark::State &state)
@@ -119,7 +119,7 @@ void FastTickCost(benchmark::State &state)
     const Concentration modes;
     const TickServices services = withoutPauses();
     for (auto _ : state)
-        FastTick(display, modes, services);
+        fastTick(display, modes, services);
 }
 
 // From the fast word's drawing to the next fast tick's blank, the hold of one refresh left out.
@@ -132,8 +132,8 @@ void FastWordToNextBlank(benchmark::State &state)
     const TickServices services = withoutPauses();
     for (auto _ : state) {
         TimedDisplay word, blank;
-        FastTick(word, modes, services);
-        FastTick(blank, modes, services);
+        fastTick(word, modes, services);
+        fastTick(blank, modes, services);
         state.SetIterationTime(
             std::chrono::duration<double>(blank.firstDraw - word.lastDraw).count());
     }

@@ -18,18 +18,18 @@ public:
     virtual TRect ClientRect() const = 0;
     // Draws code page 932 text straight onto the window's surface into the rectangle, broken
     // between words, in the display font on an opaque background of the window's colour.
-    virtual void DrawText(std::string_view text, const TRect &rect) = 0;
+    virtual void drawText(std::string_view text, const TRect &rect) = 0;
     // How long a drawn word must stay on the surface to be shown at least once by the screen.
-    virtual std::uint32_t RefreshIntervalMs() const = 0;
+    virtual std::uint32_t refreshIntervalMs() const = 0;
     // Waits until the screen has shown the last drawing in one frame, where the window system
     // says when; at most a few refreshes, as a hidden or covered window may never be shown.
     // Returns false at once where the window system cannot say: the caller then holds the
-    // drawing for RefreshIntervalMs itself.
-    virtual bool WaitForShownFrame() = 0;
+    // drawing for refreshIntervalMs itself.
+    virtual bool waitForShownFrame() = 0;
     // The status line (the label's caption), code page 932.
-    virtual void SetStatusLine(const std::string &text) = 0;
+    virtual void setStatusLine(const std::string &text) = 0;
     // The display font's size in points; a change repaints the whole window.
-    virtual void SetDisplayFontSize(int points) = 0;
+    virtual void setDisplayFontSize(int points) = 0;
 };
 
 // The main window's three display-mode radio buttons, read in this order on every tick.
@@ -37,9 +37,9 @@ class DisplayModeButtons
 {
 public:
     virtual ~DisplayModeButtons() = default;
-    virtual bool ClockChecked() const = 0; // RadioButton1
-    virtual bool UptimeChecked() const = 0; // RadioButton2
-    virtual bool ConcentrationChecked() const = 0; // RadioButton3
+    virtual bool clockChecked() const = 0; // RadioButton1
+    virtual bool uptimeChecked() const = 0; // RadioButton2
+    virtual bool concentrationChecked() const = 0; // RadioButton3
 };
 
 // The clock, tick count and pause a tick uses; tests pass their own.

@@ -15,19 +15,19 @@ void showTime(DisplayWindow &display, TickSpeed speed, const std::string &text)
     // Only the slow tick brings the words back to their designed size; fast ticks keep whatever
     // size the words had.
     if (speed == TickSpeed::Slow)
-        display.SetDisplayFontSize(timeDisplaySize);
-    display.SetStatusLine(text);
+        display.setDisplayFontSize(timeDisplaySize);
+    display.setStatusLine(text);
 }
 
 } // namespace
 
-std::string ClockText(const TDateTime &when)
+std::string clockText(const TDateTime &when)
 {
     static const std::string pattern = text::cp932("yyyy'年'm'月'd'日' h'時'n'分's'秒'");
     return FormatDateTime(pattern, when);
 }
 
-std::string UptimeText(std::uint32_t milliseconds)
+std::string uptimeText(std::uint32_t milliseconds)
 {
     static const std::string since = text::cp932("PC起動後 ");
     static const std::string hoursUnit = text::cp932("時間  ");
@@ -38,15 +38,15 @@ std::string UptimeText(std::uint32_t milliseconds)
     return since + std::to_string(hours) + hoursUnit + std::to_string(minutes) + minutesElapsed;
 }
 
-void UpdateStatusLine(DisplayWindow &display, const DisplayModeButtons &modes, TickSpeed speed,
+void updateStatusLine(DisplayWindow &display, const DisplayModeButtons &modes, TickSpeed speed,
                       const TickServices &services)
 {
-    if (modes.ClockChecked()) {
-        showTime(display, speed, ClockText(services.now()));
-    } else if (modes.UptimeChecked()) {
-        showTime(display, speed, UptimeText(services.tickCount()));
-    } else if (modes.ConcentrationChecked()) {
-        display.SetStatusLine("");
-        display.SetDisplayFontSize(concentrationSize);
+    if (modes.clockChecked()) {
+        showTime(display, speed, clockText(services.now()));
+    } else if (modes.uptimeChecked()) {
+        showTime(display, speed, uptimeText(services.tickCount()));
+    } else if (modes.concentrationChecked()) {
+        display.setStatusLine("");
+        display.setDisplayFontSize(concentrationSize);
     }
 }

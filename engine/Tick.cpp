@@ -13,18 +13,18 @@ void runTick(DisplayWindow &display, const DisplayModeButtons &modes, TickSpeed 
     // One settings object per tick, gone however the tick ends. An error in the word cycle (a
     // failed write, no drawing surface) ends the tick before the status line.
     TIniFile settings(settings::settingsFilePath());
-    RunWordCycle(settings, display, speed, services);
-    UpdateStatusLine(display, modes, speed, services);
+    runWordCycle(settings, display, speed, services);
+    updateStatusLine(display, modes, speed, services);
 }
 
 } // namespace
 
-void SlowTick(DisplayWindow &display, const DisplayModeButtons &modes, const TickServices &services)
+void slowTick(DisplayWindow &display, const DisplayModeButtons &modes, const TickServices &services)
 {
     runTick(display, modes, TickSpeed::Slow, services);
 }
 
-void FastTick(DisplayWindow &display, const DisplayModeButtons &modes, const TickServices &services)
+void fastTick(DisplayWindow &display, const DisplayModeButtons &modes, const TickServices &services)
 {
     runTick(display, modes, TickSpeed::Fast, services);
 }

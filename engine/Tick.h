@@ -3,10 +3,10 @@
 #include "engine/DisplayWindow.h"
 
 // The slow tick: the word cycle without pause, then the status line.
-void SlowTick(DisplayWindow &display, const DisplayModeButtons &modes,
+void slowTick(DisplayWindow &display, const DisplayModeButtons &modes,
               const TickServices &services = {});
 
 // The fast tick: the word cycle with a one-second pause between blank and word, then the
 // status line.
-void FastTick(DisplayWindow &display, const DisplayModeButtons &modes,
+void fastTick(DisplayWindow &display, const DisplayModeButtons &modes,
               const TickServices &services = {});

@@ -27,7 +27,7 @@ std::optional<Step> dueStep(const TIniFile &settings)
 
 } // namespace
 
-void RunWordCycle(TIniFile &settings, DisplayWindow &display, TickSpeed speed,
+void runWordCycle(TIniFile &settings, DisplayWindow &display, TickSpeed speed,
                   const TickServices &services)
 {
     const std::optional<Step> step = dueStep(settings);
@@ -36,9 +36,9 @@ void RunWordCycle(TIniFile &settings, DisplayWindow &display, TickSpeed speed,
 
     // Both drawings go into the same rectangle, even if the window is resized during the pause.
     const TRect rect = display.ClientRect();
-    display.DrawText(settings.ReadString("moji", "4", "0"), rect);
+    display.drawText(settings.ReadString("moji", "4", "0"), rect);
     if (speed == TickSpeed::Slow) {
-        display.DrawText(settings.ReadString("moji", step->wordKey, "0"), rect);
+        display.drawText(settings.ReadString("moji", step->wordKey, "0"), rect);
         settings.WriteString("jun", "1", step->next);
         return;
     }
@@ -47,17 +47,17 @@ void RunWordCycle(TIniFile &settings, DisplayWindow &display, TickSpeed speed,
     // its write does its waiting for the disk now, inside the second, so that after the word
     // only a rename stands between it and the next tick's blank, however slow the disk.
     const std::uint32_t pauseStart = services.tickCount();
-    TIniFile::PreparedWrite position = settings.PrepareWriteString("jun", "1", step->next);
+    TIniFile::PreparedWrite position = settings.prepareWriteString("jun", "1", step->next);
     // Both readings are whole milliseconds, cut down: a count of n may stand for anything more
     // than n - 1. Only what surely passed is taken off, so the word never comes early.
     const std::uint32_t spent = services.tickCount() - pauseStart;
     const std::uint32_t surelySpent = spent > 0 ? spent - 1 : 0;
     if (surelySpent < 1000)
         services.sleep(1000 - surelySpent);
-    display.DrawText(settings.ReadString("moji", step->wordKey, "0"), rect);
+    display.drawText(settings.ReadString("moji", step->wordKey, "0"), rect);
     // The fast word is covered by the next tick as soon as this one returns: it stays until the
     // screen has shown it once, or, where the window system does not say when, one refresh.
-    if (!display.WaitForShownFrame())
-        services.sleep(display.RefreshIntervalMs());
-    position.Commit(); // stored after the word, as in the slow tick; a failure raises here
+    if (!display.waitForShownFrame())
+        services.sleep(display.refreshIntervalMs());
+    position.commit(); // stored after the word, as in the slow tick; a failure raises here
 }

@@ -50,7 +50,7 @@ std::string readBytes(const std::string &path)
     return bytes.str();
 }
 
-void fuzzColour(FuzzedDataProvider &data)
+void fuzzColor(FuzzedDataProvider &data)
 {
     const auto number = data.ConsumeIntegral<std::int32_t>();
     check(StringToColor(IntToStr(number)) == number, "decimal text reads back");
@@ -69,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *bytes, std::size_t siz
     const std::string section = data.ConsumeRandomLengthString(24);
     const std::string key = data.ConsumeRandomLengthString(24);
     const std::string value = data.ConsumeRandomLengthString(4096);
-    fuzzColour(data);
+    fuzzColor(data);
     const std::string original = data.ConsumeRemainingBytesAsString();
 
     const std::string path = folder() + "/ss.dat";

@@ -5,7 +5,7 @@
 namespace settings {
 namespace {
 
-constexpr std::array<ColourName, 52> names {{
+constexpr std::array<ColorName, 52> names {{
     {"clBlack", clBlack},
     {"clMaroon", clMaroon},
     {"clGreen", clGreen},
@@ -62,7 +62,7 @@ constexpr std::array<ColourName, 52> names {{
 
 } // namespace
 
-std::span<const ColourName> colourNames()
+std::span<const ColorName> colorNames()
 {
     return names;
 }

@@ -7,13 +7,13 @@
 
 namespace settings {
 
-struct ColourName
+struct ColorName
 {
     std::string_view name;
     TColor value;
 };
 
 // The 52 colour names that StringToColor knows, with their values.
-std::span<const ColourName> colourNames();
+std::span<const ColorName> colorNames();
 
 } // namespace settings

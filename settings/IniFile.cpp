@@ -34,12 +34,12 @@ void TIniFile::WriteString(std::string_view section, std::string_view key, std::
         throw EIniFileException(failure);
 }
 
-TIniFile::PreparedWrite TIniFile::PrepareWriteString(std::string_view section, std::string_view key,
+TIniFile::PreparedWrite TIniFile::prepareWriteString(std::string_view section, std::string_view key,
                                                      std::string_view value)
 {
     PreparedWrite prepared(m_path + " に書き込めません",
                            settings::IniText::refusal(section, key, value));
-    if (!prepared.m_refusal) // a refused entry prepares nothing; Commit reports it
+    if (!prepared.m_refusal) // a refused entry prepares nothing; commit reports it
         prepared.m_replacement.emplace(m_path,
                                        [section = std::string(section), key = std::string(key),
                                         value = std::string(value)](std::string_view old) {
@@ -55,7 +55,7 @@ TIniFile::PreparedWrite::PreparedWrite(std::string failure, std::optional<std::s
 {
 }
 
-void TIniFile::PreparedWrite::Commit()
+void TIniFile::PreparedWrite::commit()
 {
     if (m_refusal)
         throw EIniFileException(m_failure + ": " + *m_refusal);

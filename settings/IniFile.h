@@ -24,13 +24,13 @@ public:
     void WriteString(std::string_view section, std::string_view key, std::string_view value);
 
     // WriteString in two steps, for a caller that knows the value before it may store it:
-    // Prepare does all that waits for the disk and changes nothing in the file; Commit then
+    // Prepare does all that waits for the disk and changes nothing in the file; commit then
     // stores the entry at once, or raises what WriteString would raise at that moment. An entry
     // changed by someone else in between is written into the file as it is then.
     class PreparedWrite
     {
     public:
-        void Commit();
+        void commit();
 
     private:
         friend class TIniFile;
@@ -39,7 +39,7 @@ public:
         std::optional<std::string> m_refusal;
         std::optional<settings::PreparedReplacement> m_replacement;
     };
-    PreparedWrite PrepareWriteString(std::string_view section, std::string_view key,
+    PreparedWrite prepareWriteString(std::string_view section, std::string_view key,
                                      std::string_view value);
 
     const std::string &FileName() const { return m_path; }

@@ -76,9 +76,9 @@ std::optional<TColor> integer(std::string_view text)
 
 TColor StringToColor(std::string_view text)
 {
-    for (const settings::ColourName &colour : settings::colourNames()) {
-        if (sameAsciiName(colour.name, text))
-            return colour.value;
+    for (const settings::ColorName &color : settings::colorNames()) {
+        if (sameAsciiName(color.name, text))
+            return color.value;
     }
     if (const std::optional<TColor> value = integer(text))
         return *value;

@@ -15,5 +15,5 @@ void applyPanelLayout(TForm &form, const std::string &caption, int left, int top
     form.Font->SetHeight(-12);
     form.Font->SetCharset(SHIFTJIS_CHARSET);
     form.SetPosition(left, top);
-    form.SetClientSize(clientWidth, clientHeight);
+    form.setClientSize(clientWidth, clientHeight);
 }

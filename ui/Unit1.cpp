@@ -145,7 +145,7 @@ void TForm1::Button2Click()
 
 void TForm1::Timer1Timer()
 {
-    SlowTick(*Form3, *this);
+    slowTick(*Form3, *this);
 }
 
 void TForm1::FormClose(TCloseAction &)
@@ -155,7 +155,7 @@ void TForm1::FormClose(TCloseAction &)
 
 void TForm1::Timer2Timer()
 {
-    FastTick(*Form3, *this);
+    fastTick(*Form3, *this);
 }
 
 // A new display mode hides the display window; the next Slow or Fast brings it back.

@@ -39,9 +39,9 @@ public:
     void RadioButton3Click();
 
     // The display mode, as every tick reads it.
-    bool ClockChecked() const override { return RadioButton1->Checked(); }
-    bool UptimeChecked() const override { return RadioButton2->Checked(); }
-    bool ConcentrationChecked() const override { return RadioButton3->Checked(); }
+    bool clockChecked() const override { return RadioButton1->Checked(); }
+    bool uptimeChecked() const override { return RadioButton2->Checked(); }
+    bool concentrationChecked() const override { return RadioButton3->Checked(); }
 };
 
 extern TForm1 *Form1;

@@ -130,7 +130,7 @@ void TForm2::Button2Click()
     Close();
 }
 
-void TForm2::storeChosenColour(std::string_view section, const std::function<void(TColor)> &apply)
+void TForm2::storeChosenColor(std::string_view section, const std::function<void(TColor)> &apply)
 {
     if (!ColorDialog1->Execute())
         return;
@@ -142,17 +142,17 @@ void TForm2::storeChosenColour(std::string_view section, const std::function<voi
 // "背景色選択": the display window's background.
 void TForm2::Button1Click()
 {
-    storeChosenColour("iroH", [](TColor colour) { Form3->SetColor(colour); });
+    storeChosenColor("iroH", [](TColor color) { Form3->SetColor(color); });
 }
 
 // "文字色（上）": the words drawn on the display window.
 void TForm2::Button3Click()
 {
-    storeChosenColour("iroM", [](TColor colour) { Form3->Font->SetColor(colour); });
+    storeChosenColor("iroM", [](TColor color) { Form3->Font->SetColor(color); });
 }
 
 // "文字色（下）": the status line.
 void TForm2::Button4Click()
 {
-    storeChosenColour("iroJ", [](TColor colour) { Form3->Label1->Font()->SetColor(colour); });
+    storeChosenColor("iroJ", [](TColor color) { Form3->Label1->Font()->SetColor(color); });
 }

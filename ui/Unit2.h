@@ -39,7 +39,7 @@ public:
 
 private:
     // The colour buttons' one procedure: choose, store under section/key 1, then apply.
-    void storeChosenColour(std::string_view section, const std::function<void(TColor)> &apply);
+    void storeChosenColor(std::string_view section, const std::function<void(TColor)> &apply);
 };
 
 extern TForm2 *Form2;

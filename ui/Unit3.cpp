@@ -32,8 +32,8 @@ TForm3::TForm3(QWidget *parent)
     setObjectName("Form3");
     SetCaption(texts().caption);
     SetPosition(479, 124);
-    SetOuterSize(443, 86);
-    SetOuterConstraints(443, 86, 990, 0);
+    setOuterSize(443, 86);
+    setOuterConstraints(443, 86, 990, 0);
     SetBorderIcons({false, false, false}); // no system menu: nothing closes it from its frame
     SetColor(clWhite);
 
@@ -73,29 +73,29 @@ TRect TForm3::ClientRect() const
     return TForm::ClientRect();
 }
 
-void TForm3::DrawText(std::string_view text, const TRect &rect)
+void TForm3::drawText(std::string_view text, const TRect &rect)
 {
     const std::string terminated(text);
     TRect into = rect;
     DrawTextA(Canvas->Handle(), terminated.c_str(), -1, &into, DT_WORDBREAK);
 }
 
-std::uint32_t TForm3::RefreshIntervalMs() const
+std::uint32_t TForm3::refreshIntervalMs() const
 {
     return screenRefreshIntervalMs();
 }
 
-bool TForm3::WaitForShownFrame()
+bool TForm3::waitForShownFrame()
 {
-    return waitForShownFrame();
+    return TForm::waitForShownFrame();
 }
 
-void TForm3::SetStatusLine(const std::string &text)
+void TForm3::setStatusLine(const std::string &text)
 {
     Label1->SetCaption(text);
 }
 
-void TForm3::SetDisplayFontSize(int points)
+void TForm3::setDisplayFontSize(int points)
 {
     Font->SetSize(points);
 }

@@ -21,11 +21,11 @@ public:
 
     // What the ticks use.
     TRect ClientRect() const override;
-    void DrawText(std::string_view text, const TRect &rect) override;
-    std::uint32_t RefreshIntervalMs() const override;
-    bool WaitForShownFrame() override;
-    void SetStatusLine(const std::string &text) override;
-    void SetDisplayFontSize(int points) override;
+    void drawText(std::string_view text, const TRect &rect) override;
+    std::uint32_t refreshIntervalMs() const override;
+    bool waitForShownFrame() override;
+    void setStatusLine(const std::string &text) override;
+    void setDisplayFontSize(int points) override;
 };
 
 // The one display window, set by the application object before the window is constructed.

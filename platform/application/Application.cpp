@@ -45,7 +45,7 @@ public:
     bool notify(QObject *receiver, QEvent *event) override
     {
         bool handled = false;
-        Application.Dispatch([&] { handled = QApplication::notify(receiver, event); });
+        Application.dispatch([&] { handled = QApplication::notify(receiver, event); });
         return handled;
     }
 };
@@ -59,7 +59,7 @@ TApplication::TApplication()
 
 TApplication::~TApplication()
 {
-    // Qt's own globals may be gone by now; Shutdown() is the orderly way out.
+    // Qt's own globals may be gone by now; shutdown() is the orderly way out.
     (void)m_qt.release();
 }
 
@@ -101,7 +101,7 @@ void TApplication::adopt(TForm *form)
     m_minimizer->watch(*form);
     if (!m_mainForm) {
         m_mainForm = form;
-        form->SetMainForm(true);
+        form->setMainForm(true);
         form->winId(); // the main form's platform window exists from now on
         showTitleOnMainForm();
     }
@@ -110,7 +110,7 @@ void TApplication::adopt(TForm *form)
 void TApplication::runOnCreate(TForm &form) noexcept
 {
     if (form.OnCreate)
-        Dispatch(form.OnCreate);
+        dispatch(form.OnCreate);
 }
 
 void TApplication::Run()
@@ -125,7 +125,7 @@ void TApplication::ShowException(const Exception &error)
     ErrorBox::show(QString::fromStdString(text::cp932ToUtf8(m_title)), error.Message());
 }
 
-int TApplication::RunEntryPoint(const std::function<void()> &startUpAndRun) noexcept
+int TApplication::runEntryPoint(const std::function<void()> &startUpAndRun) noexcept
 {
     try {
         startUpAndRun();
@@ -134,7 +134,7 @@ int TApplication::RunEntryPoint(const std::function<void()> &startUpAndRun) noex
     } catch (...) {
         showEscaped(Exception(std::string()));
     }
-    Shutdown();
+    shutdown();
     return 0;
 }
 
@@ -149,7 +149,7 @@ void TApplication::showEscaped(const Exception &error) noexcept
     }
 }
 
-void TApplication::Dispatch(const std::function<void()> &handler) noexcept
+void TApplication::dispatch(const std::function<void()> &handler) noexcept
 {
     dispatchHandler(handler);
 }
@@ -160,7 +160,7 @@ void TApplication::Minimize()
         m_minimizer->minimize();
 }
 
-void TApplication::DestroyForms()
+void TApplication::destroyForms()
 {
     if (m_minimizer)
         m_minimizer->forget();
@@ -171,9 +171,9 @@ void TApplication::DestroyForms()
     m_mainForm = nullptr;
 }
 
-void TApplication::Shutdown()
+void TApplication::shutdown()
 {
-    DestroyForms();
+    destroyForms();
     m_qt.reset();
 }
 

@@ -50,11 +50,12 @@ public:
     // The entry point's last error handler around start-up and the event loop: an error that
     // escapes them is shown in the error box (one not of the program's family with no text),
     // then the windows and Qt go. Returns the program's exit code, 0 in every case.
-    int RunEntryPoint(const std::function<void()> &startUpAndRun) noexcept;
+    int runEntryPoint(const std::function<void()> &startUpAndRun) noexcept;
 
     // Runs one of the program's handlers: an error escaping it is shown in the error box and the
-    // program goes on. Every control and timer calls its handlers through this.
-    void Dispatch(const std::function<void()> &handler) noexcept;
+    // program goes on. The controls and timers reach the same through dispatchHandler, which
+    // forwards escaped errors here; the application object's own event handling uses this.
+    void dispatch(const std::function<void()> &handler) noexcept;
 
     // Every visible window of the program leaves the screen: the main form is minimised, the
     // others are hidden. Nothing happens while the main form is minimised. However the main form
@@ -65,8 +66,8 @@ public:
 
     // The windows go, newest first, then Qt; the last step of the entry point (and of tests
     // that create windows through CreateForm).
-    void DestroyForms();
-    void Shutdown();
+    void destroyForms();
+    void shutdown();
 
 private:
     void adopt(TForm *form);

@@ -63,7 +63,7 @@ QColor systemColor(int index)
 
 } // namespace
 
-QColor ColorToQColor(TColor color)
+QColor toQColor(TColor color)
 {
     const auto bits = static_cast<std::uint32_t>(color);
     if (isSystemColor(color))

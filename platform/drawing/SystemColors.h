@@ -7,4 +7,4 @@
 
 // The colour a value stands for now: a plain colour as it is, a system colour looked up in the
 // application's current palette at this moment.
-QColor ColorToQColor(TColor color);
+QColor toQColor(TColor color);

@@ -35,7 +35,7 @@ TColorDialog::TColorDialog(QObject *owner, const char *objectName)
 
 bool TColorDialog::Execute()
 {
-    QColorDialog dialog(ColorToQColor(m_color), QApplication::activeWindow());
+    QColorDialog dialog(toQColor(m_color), QApplication::activeWindow());
     dialog.setWindowModality(Qt::ApplicationModal);
     if (dialog.exec() != QDialog::Accepted)
         return false;

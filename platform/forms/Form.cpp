@@ -119,7 +119,7 @@ void TForm::SetPosition(int left, int top)
     move(left, top);
 }
 
-void TForm::SetClientSize(int width, int height)
+void TForm::setClientSize(int width, int height)
 {
     if (m_borderStyle == bsSingle || m_borderStyle == bsDialog)
         setFixedSize(width, height);
@@ -132,12 +132,12 @@ TRect TForm::ClientRect() const
     return {0, 0, width(), height()};
 }
 
-void TForm::SetOuterSize(int width, int height)
+void TForm::setOuterSize(int width, int height)
 {
     m_frameFitting.setOuterSize(width, height);
 }
 
-void TForm::SetOuterConstraints(int minWidth, int minHeight, int maxWidth, int maxHeight)
+void TForm::setOuterConstraints(int minWidth, int minHeight, int maxWidth, int maxHeight)
 {
     m_frameFitting.setOuterConstraints(minWidth, minHeight, maxWidth, maxHeight);
 }
@@ -228,7 +228,7 @@ void TForm::closeEvent(QCloseEvent *event)
 void TForm::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
-    painter.fillRect(event->rect(), ColorToQColor(m_color));
+    painter.fillRect(event->rect(), toQColor(m_color));
 }
 
 void TForm::fontChanged()

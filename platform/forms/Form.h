@@ -55,15 +55,15 @@ public:
 
     // Position of the frame's top-left corner on the screen.
     void SetPosition(int left, int top);
-    void SetClientSize(int width, int height);
+    void setClientSize(int width, int height);
     TRect ClientRect() const;
 
     // The outer size, frame and caption bar included, and its limits (0: no maximum). Qt sizes
     // the client area; the frame is known only once the window manager has framed the shown
     // window, so until then the client takes the whole size; when the first frame appears the
     // client shrinks by it, and the client limits follow that frame and every later one.
-    void SetOuterSize(int width, int height);
-    void SetOuterConstraints(int minWidth, int minHeight, int maxWidth, int maxHeight);
+    void setOuterSize(int width, int height);
+    void setOuterConstraints(int minWidth, int minHeight, int maxWidth, int maxHeight);
 
     // One refresh of the window's screen, rounded up; 60 Hz when the screen does not say.
     std::uint32_t screenRefreshIntervalMs() const;
@@ -78,8 +78,8 @@ public:
     void Close();
 
     // Set by the application object on the first window it creates.
-    bool IsMainForm() const { return m_isMainForm; }
-    void SetMainForm(bool mainForm) { m_isMainForm = mainForm; }
+    bool isMainForm() const { return m_isMainForm; }
+    void setMainForm(bool mainForm) { m_isMainForm = mainForm; }
 
 protected:
     bool event(QEvent *event) override;

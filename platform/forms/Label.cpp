@@ -114,9 +114,9 @@ void TLabel::measure()
 void TLabel::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), ColorToQColor(m_form->Color()));
+    painter.fillRect(rect(), toQColor(m_form->Color()));
     painter.setFont(Font()->toQFont());
-    painter.setPen(ColorToQColor(Font()->Color()));
+    painter.setPen(toQColor(Font()->Color()));
     painter.drawText(rect(), Qt::AlignLeft | Qt::AlignTop | Qt::TextShowMnemonic, m_shown);
 }
 

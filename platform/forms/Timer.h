@@ -24,7 +24,7 @@ public:
 
     void SetOnTimer(std::function<void()> handler);
 
-    bool IsRunning() const { return m_timer.isActive(); }
+    bool isRunning() const { return m_timer.isActive(); }
 
 private:
     void update();

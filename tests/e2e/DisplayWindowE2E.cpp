@@ -32,9 +32,9 @@ namespace {
 
 struct NoneChecked : DisplayModeButtons
 {
-    bool ClockChecked() const override { return false; }
-    bool UptimeChecked() const override { return false; }
-    bool ConcentrationChecked() const override { return false; }
+    bool clockChecked() const override { return false; }
+    bool uptimeChecked() const override { return false; }
+    bool concentrationChecked() const override { return false; }
 };
 
 int failures = 0;
@@ -143,7 +143,7 @@ int main(int argc, char **argv)
     const QRect frame = window->frameGeometry();
     std::printf("frame %d,%d %dx%d, client %dx%d, status line %dx%d, refresh %u ms\n", frame.x(),
                 frame.y(), frame.width(), frame.height(), window->width(), window->height(),
-                window->Label1->width(), window->Label1->height(), window->RefreshIntervalMs());
+                window->Label1->width(), window->Label1->height(), window->refreshIntervalMs());
     check(frame.topLeft() == QPoint(479, 124), "the frame stands at 479,124");
     check(frame.size() == QSize(443, 86), "the outer size is 443 x 86");
     check(window->minimumSize() + (frame.size() - window->size()) == QSize(443, 86),
@@ -151,7 +151,7 @@ int main(int argc, char **argv)
 
     // The large font of concentration mode, in which the blank slot is wider than the window and
     // goes on over further lines.
-    window->SetDisplayFontSize(38);
+    window->setDisplayFontSize(38);
     QTest::qWait(200);
     const QRect client(window->mapToGlobal(QPoint(0, 0)), window->size());
     const QRect wordArea(client.topLeft(), QSize(60, 20));
@@ -163,9 +163,9 @@ int main(int argc, char **argv)
         Sleep(ms);
     };
 
-    SlowTick(*window, modes, services);
+    slowTick(*window, modes, services);
     check(redOnScreen(folder, wordArea) > 20, "the slow tick's word is on the screen");
-    FastTick(*window, modes, services);
+    fastTick(*window, modes, services);
     check(redDuringPauses.size() == 2, "the fast tick pauses twice");
     check(!redDuringPauses.empty() && redDuringPauses[0] == 0,
           "the blank covers the slow tick's word during the fast tick's pause");
@@ -189,7 +189,7 @@ int main(int argc, char **argv)
     timer.setTimerType(Qt::PreciseTimer);
     timer.setInterval(600);
     QObject::connect(&timer, &QTimer::timeout, [&] {
-        FastTick(*window, modes);
+        fastTick(*window, modes);
         if (++ticks == 8) {
             timer.stop();
             loop.quit();
@@ -208,7 +208,7 @@ int main(int argc, char **argv)
         else if (line.startsWith("gap "))
             gap = line.mid(4).toDouble();
     }
-    const double refresh = window->RefreshIntervalMs();
+    const double refresh = window->refreshIntervalMs();
     std::printf("flashes (ms, looks at most %.2f ms apart):", gap);
     for (const double flash : flashes)
         std::printf(" %.2f", flash);

@@ -19,21 +19,21 @@ public:
         log.push_back("rect");
         return rect;
     }
-    void DrawText(std::string_view text, const TRect &into) override
+    void drawText(std::string_view text, const TRect &into) override
     {
         log.push_back("draw " + std::string(text) + " @" + std::to_string(into.Width()) + "x"
                       + std::to_string(into.Height()));
     }
-    std::uint32_t RefreshIntervalMs() const override { return 17; }
+    std::uint32_t refreshIntervalMs() const override { return 17; }
     // As on X11 unless a test says the window system reports shown frames.
     bool showsFrames = false;
-    bool WaitForShownFrame() override
+    bool waitForShownFrame() override
     {
         log.push_back("wait for shown frame");
         return showsFrames;
     }
-    void SetStatusLine(const std::string &text) override { log.push_back("label " + text); }
-    void SetDisplayFontSize(int points) override
+    void setStatusLine(const std::string &text) override { log.push_back("label " + text); }
+    void setDisplayFontSize(int points) override
     {
         log.push_back("size " + std::to_string(points));
     }
@@ -44,7 +44,7 @@ struct CheckedButtons : DisplayModeButtons
     bool clock = false;
     bool uptime = false;
     bool concentration = false;
-    bool ClockChecked() const override { return clock; }
-    bool UptimeChecked() const override { return uptime; }
-    bool ConcentrationChecked() const override { return concentration; }
+    bool clockChecked() const override { return clock; }
+    bool uptimeChecked() const override { return uptime; }
+    bool concentrationChecked() const override { return concentration; }
 };

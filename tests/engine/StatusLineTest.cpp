@@ -49,9 +49,9 @@ TEST_P(StatusLineModes, SetsLabelAndSizeInThisOrder)
         [](std::uint32_t) {},
     };
     if (c.fast)
-        FastTick(display, modes, services);
+        fastTick(display, modes, services);
     else
-        SlowTick(display, modes, services);
+        slowTick(display, modes, services);
     Log expected;
     for (const std::string &line : c.expected)
         expected.push_back(text::cp932(line));
@@ -86,7 +86,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {"label PC起動後 2時間  5分経過"}}),
     [](const auto &info) { return std::string(info.param.name); });
 
-TEST(ClockText, FollowsThePatternWithoutLeadingZeros)
+TEST(clockText, FollowsThePatternWithoutLeadingZeros)
 {
     const std::pair<TDateTime, const char *> cases[] = {
         {{2005, 5, 2, 9, 5, 7}, "2005年5月2日 9時5分7秒"},
@@ -95,10 +95,10 @@ TEST(ClockText, FollowsThePatternWithoutLeadingZeros)
         {{987, 1, 1, 12, 0, 0}, "0987年1月1日 12時0分0秒"},
     };
     for (const auto &[when, expected] : cases)
-        EXPECT_EQ(ClockText(when), text::cp932(expected));
+        EXPECT_EQ(clockText(when), text::cp932(expected));
 }
 
-TEST(UptimeText, UsesUnsignedDivisionOfOneCount)
+TEST(uptimeText, UsesUnsignedDivisionOfOneCount)
 {
     const std::pair<std::uint32_t, const char *> cases[] = {
         {3599999u, "PC起動後 0時間  59分経過"},
@@ -108,7 +108,7 @@ TEST(UptimeText, UsesUnsignedDivisionOfOneCount)
         {0u, "PC起動後 0時間  0分経過"}, // after the wrap
     };
     for (const auto &[count, expected] : cases)
-        EXPECT_EQ(UptimeText(count), text::cp932(expected));
+        EXPECT_EQ(uptimeText(count), text::cp932(expected));
 }
 
 } // namespace

@@ -49,7 +49,7 @@ TEST_F(WordCycleTest, SlowTicksDrawBlankThenTheDueWordAndAdvanceThreeOneTwoThree
         = {{"one", "1"}, {"two", "2"}, {"three", "3"}, {"one", "1"}};
     for (const auto &[word, next] : expected) {
         display.log.clear();
-        SlowTick(display, modes, services);
+        slowTick(display, modes, services);
         EXPECT_EQ(display.log, (Log {"rect", "draw ____ @427x47", "draw " + word + " @427x47"}));
         EXPECT_EQ(position(), next);
     }
@@ -58,7 +58,7 @@ TEST_F(WordCycleTest, SlowTicksDrawBlankThenTheDueWordAndAdvanceThreeOneTwoThree
 TEST_F(WordCycleTest, FastTickPausesASecondBetweenBlankAndWordAndHoldsTheWordOneRefresh)
 {
     store(words + "[jun]\r\n1=1\r\n");
-    FastTick(display, modes, services);
+    fastTick(display, modes, services);
     EXPECT_EQ(display.log,
               (Log {"rect", "draw ____ @427x47", "sleep 1000", "draw two @427x47",
                     "wait for shown frame", "sleep 17"}));
@@ -71,7 +71,7 @@ TEST_F(WordCycleTest, FastTickHoldsTheWordUntilTheScreenShowedItWhereTheWindowSy
 {
     store(words + "[jun]\r\n1=1\r\n");
     display.showsFrames = true;
-    FastTick(display, modes, services);
+    fastTick(display, modes, services);
     EXPECT_EQ(display.log,
               (Log {"rect", "draw ____ @427x47", "sleep 1000", "draw two @427x47",
                     "wait for shown frame"}));
@@ -87,10 +87,10 @@ TEST_F(WordCycleTest, FastWordComesNoEarlierThanASecondAfterTheBlankAndNoLaterTh
     {
         const std::uint64_t *nowUs = nullptr;
         std::vector<std::uint64_t> drawnAtUs;
-        void DrawText(std::string_view text, const TRect &into) override
+        void drawText(std::string_view text, const TRect &into) override
         {
             drawnAtUs.push_back(*nowUs);
-            RecordingDisplay::DrawText(text, into);
+            RecordingDisplay::drawText(text, into);
         }
     };
     const struct
@@ -119,7 +119,7 @@ TEST_F(WordCycleTest, FastWordComesNoEarlierThanASecondAfterTheBlankAndNoLaterTh
             },
             [&](std::uint32_t ms) { nowUs += std::uint64_t {ms} * 1000; },
         };
-        FastTick(clocked, modes, clock);
+        fastTick(clocked, modes, clock);
         ASSERT_EQ(clocked.drawnAtUs.size(), 2u);
         const std::uint64_t blankToWord = clocked.drawnAtUs[1] - clocked.drawnAtUs[0];
         EXPECT_GE(blankToWord, 1'000'000u);
@@ -130,12 +130,12 @@ TEST_F(WordCycleTest, FastWordComesNoEarlierThanASecondAfterTheBlankAndNoLaterTh
 TEST_F(WordCycleTest, SwitchingSpeedGoesOnFromTheStoredPosition)
 {
     store(words + "[jun]\r\n1=3\r\n");
-    SlowTick(display, modes, services);
+    slowTick(display, modes, services);
     display.log.clear();
-    FastTick(display, modes, services);
+    fastTick(display, modes, services);
     EXPECT_EQ(display.log[3], "draw two @427x47");
     display.log.clear();
-    SlowTick(display, modes, services);
+    slowTick(display, modes, services);
     EXPECT_EQ(display.log, (Log {"rect", "draw ____ @427x47", "draw three @427x47"}));
     EXPECT_EQ(position(), "3");
 }
@@ -148,8 +148,8 @@ TEST_F(WordCycleTest, AnyOtherPositionLeavesTheCycleIdle)
         const std::string before = words + "[jun]\r\n" + line + "\r\n";
         store(before);
         display.log.clear();
-        SlowTick(display, modes, services);
-        FastTick(display, modes, services);
+        slowTick(display, modes, services);
+        fastTick(display, modes, services);
         EXPECT_EQ(display.log, Log {});
         EXPECT_EQ(file(), before);
     }
@@ -158,7 +158,7 @@ TEST_F(WordCycleTest, AnyOtherPositionLeavesTheCycleIdle)
 TEST_F(WordCycleTest, WithoutASettingsFileNothingIsDrawnOrCreatedButTheStatusLineIsSet)
 {
     modes.concentration = true;
-    SlowTick(display, modes, services);
+    slowTick(display, modes, services);
     EXPECT_EQ(display.log, (Log {"label ", "size 38"}));
     EXPECT_FALSE(folder.exists("s/ss.dat"));
 }
@@ -166,13 +166,13 @@ TEST_F(WordCycleTest, WithoutASettingsFileNothingIsDrawnOrCreatedButTheStatusLin
 TEST_F(WordCycleTest, MissingSlotsDrawTheDefaultAndEmptySlotsDrawNothing)
 {
     store("[jun]\r\n1=3\r\n");
-    SlowTick(display, modes, services);
+    slowTick(display, modes, services);
     EXPECT_EQ(display.log, (Log {"rect", "draw 0 @427x47", "draw 0 @427x47"}));
     EXPECT_EQ(position(), "1");
 
     store("[moji]\r\n2=\r\n4=\r\n[jun]\r\n1=1\r\n");
     display.log.clear();
-    SlowTick(display, modes, services);
+    slowTick(display, modes, services);
     EXPECT_EQ(display.log, (Log {"rect", "draw  @427x47", "draw  @427x47"}));
     EXPECT_EQ(position(), "2");
 }
@@ -182,7 +182,7 @@ TEST_F(WordCycleTest, SlotsAreDrawnExactlyAsStored)
     const std::string blank = text::cp932("　　　");
     const std::string word = text::cp932("集中～&&");
     store("[moji]\r\n1=" + word + "\r\n4=" + blank + "\r\n[jun]\r\n1=3\r\n");
-    SlowTick(display, modes, services);
+    slowTick(display, modes, services);
     EXPECT_EQ(display.log,
               (Log {"rect", "draw " + blank + " @427x47", "draw " + word + " @427x47"}));
 }
@@ -200,7 +200,7 @@ TEST_F(WordCycleTest, AReadOnlyFileFailsAfterBothDrawingsAndBeforeTheStatusLine)
         const bool fast = tick >= 2;
         display.log.clear();
         try {
-            (fast ? FastTick : SlowTick)(display, modes, services);
+            (fast ? fastTick : slowTick)(display, modes, services);
             ADD_FAILURE() << "the write did not fail";
         } catch (const EIniFileException &error) {
             EXPECT_EQ(error.Message(), folder.settingsFile() + " に書き込めません");
@@ -231,7 +231,7 @@ TEST_F(WordCycleTest, FastTickStoresThePositionAfterTheWordIntoTheFileAsItIsThen
         if (ms == 1000)
             store(changed);
     };
-    FastTick(display, modes, services);
+    fastTick(display, modes, services);
     EXPECT_EQ(display.log,
               (Log {"rect", "draw ____ @427x47", "sleep 1000, stored 1", "draw two @427x47",
                     "wait for shown frame", "sleep 17, stored 1"}));

@@ -56,7 +56,7 @@ protected:
     }
     void TearDown() override
     {
-        Application.DestroyForms();
+        Application.destroyForms();
         ProbeA = ProbeB = ProbeC = nullptr;
     }
     void create(ProbeForm *&reference)
@@ -75,8 +75,8 @@ TEST_F(ApplicationTest,
     create(ProbeB);
     EXPECT_EQ(ProbeForm::seenWhileConstructing, ProbeB);
     EXPECT_EQ(Application.MainForm(), ProbeA);
-    EXPECT_TRUE(ProbeA->IsMainForm());
-    EXPECT_FALSE(ProbeB->IsMainForm());
+    EXPECT_TRUE(ProbeA->isMainForm());
+    EXPECT_FALSE(ProbeB->isMainForm());
     EXPECT_FALSE(ProbeA->isVisible()); // Run shows it, not CreateForm
 }
 
@@ -161,9 +161,9 @@ TEST_F(ApplicationTest, DispatchShowsErrorsOfTheFamilyWithTheirTextAndOthersWith
 {
     ModalCloser closer;
     bool after = false;
-    Application.Dispatch([] { throw EOutOfResources("タイマーを取得できません"); });
-    Application.Dispatch([] { throw std::runtime_error("not ours"); });
-    Application.Dispatch([] { throw 42; });
+    Application.dispatch([] { throw EOutOfResources("タイマーを取得できません"); });
+    Application.dispatch([] { throw std::runtime_error("not ours"); });
+    Application.dispatch([] { throw 42; });
     after = true;
     EXPECT_TRUE(after);
     ASSERT_EQ(closer.boxes.size(), 3u);

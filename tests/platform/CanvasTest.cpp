@@ -157,7 +157,7 @@ TEST_F(CanvasTest, BlanksFillTheirCellsOnEveryLineAndNothingBeyond)
     }
 }
 
-TEST_F(CanvasTest, HandleCarriesTheFormsFontAndColoursAsTheyAreNow)
+TEST_F(CanvasTest, HandleCarriesTheFormsFontAndColorsAsTheyAreNow)
 {
     form.SetColor(clBtnFace);
     form.Font->SetColor(clWindowText);

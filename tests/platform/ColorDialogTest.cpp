@@ -8,7 +8,7 @@
 
 namespace {
 
-TEST(ColorDialogTest, StartsBlackRemembersTheConfirmedColourAndCancelKeepsIt)
+TEST(ColorDialogTest, StartsBlackRemembersTheConfirmedColorAndCancelKeepsIt)
 {
     Application.Initialize(); // Qt's Japanese texts
     ModalCloser closer;

@@ -19,17 +19,17 @@ TEST(TimerTest, RunsOnlyWhenEnabledWithAnIntervalAndAHandler)
     EXPECT_EQ(timer.objectName(), QStringLiteral("Timer1"));
     EXPECT_TRUE(timer.Enabled());
     EXPECT_EQ(timer.Interval(), 1000u);
-    EXPECT_FALSE(timer.IsRunning()); // no handler yet
+    EXPECT_FALSE(timer.isRunning()); // no handler yet
     timer.SetOnTimer([] {});
-    EXPECT_TRUE(timer.IsRunning());
+    EXPECT_TRUE(timer.isRunning());
     EXPECT_EQ(systemTimer(timer)->timerType(), Qt::PreciseTimer);
     timer.SetInterval(0);
-    EXPECT_FALSE(timer.IsRunning());
+    EXPECT_FALSE(timer.isRunning());
     timer.SetInterval(600);
-    EXPECT_TRUE(timer.IsRunning());
+    EXPECT_TRUE(timer.isRunning());
     EXPECT_EQ(systemTimer(timer)->interval(), 600);
     timer.SetEnabled(false);
-    EXPECT_FALSE(timer.IsRunning());
+    EXPECT_FALSE(timer.isRunning());
 }
 
 TEST(TimerTest, SettingTheCurrentValueNeverRestartsARunningTimer)

@@ -12,13 +12,13 @@
 
 namespace {
 
-struct ColourCase
+struct ColorCase
 {
     std::string text;
     TColor expected;
 };
 
-const ColourCase accepted[] = {
+const ColorCase accepted[] = {
     {"16777215", 0xFFFFFF},
     {"255", 0x0000FF},
     {"0", 0},
@@ -51,7 +51,7 @@ const ColourCase accepted[] = {
 
 TEST(StringToColor, AcceptsNamesAndIntegers)
 {
-    for (const ColourCase &c : accepted)
+    for (const ColorCase &c : accepted)
         EXPECT_EQ(StringToColor(c.text), c.expected) << c.text;
 }
 
@@ -106,16 +106,16 @@ TEST(StringToColor, MessageQuotesTheTextInUnicode)
 
 // The whole table: 52 names, each distinct and each read back to its own value; system colour 25
 // has no name.
-TEST(ColourNames, EveryNameReadsAsItsValue)
+TEST(ColorNames, EveryNameReadsAsItsValue)
 {
-    const auto names = settings::colourNames();
+    const auto names = settings::colorNames();
     EXPECT_EQ(names.size(), 52u);
     std::set<TColor> values;
     std::set<std::string> lowered;
-    for (const settings::ColourName &colour : names) {
-        EXPECT_EQ(StringToColor(colour.name), colour.value) << colour.name;
-        values.insert(colour.value);
-        std::string lower(colour.name);
+    for (const settings::ColorName &color : names) {
+        EXPECT_EQ(StringToColor(color.name), color.value) << color.name;
+        values.insert(color.value);
+        std::string lower(color.name);
         for (char &c : lower)
             c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         lowered.insert(lower);

@@ -26,7 +26,7 @@ protected:
     void SetUp() override { settings::setExecutableFolderForTests(folder.path()); }
     void TearDown() override
     {
-        Application.DestroyForms();
+        Application.destroyForms();
         Form1 = nullptr;
         Form2 = nullptr;
         Form3 = nullptr;

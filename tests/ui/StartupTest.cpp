@@ -20,8 +20,8 @@ TEST_F(StartupTest, OnlyTheMainWindowIsOnScreenAndNothingRuns)
     EXPECT_TRUE(Form1->isVisible());
     EXPECT_FALSE(Form2->isVisible());
     EXPECT_FALSE(Form3->isVisible());
-    EXPECT_TRUE(Form1->ConcentrationChecked());
-    EXPECT_FALSE(Form1->Timer1->IsRunning() || Form1->Timer2->IsRunning());
+    EXPECT_TRUE(Form1->concentrationChecked());
+    EXPECT_FALSE(Form1->Timer1->isRunning() || Form1->Timer2->isRunning());
     EXPECT_FALSE(folder.exists("s/ss.dat")); // start-up writes nothing
 }
 
@@ -38,7 +38,7 @@ TEST_F(StartupTest, WithNoSettingsFileTheWordsAreZeroAndTheDisplayWindowIsBlack)
     EXPECT_TRUE(closer.boxes.empty());
 }
 
-TEST_F(StartupTest, ABadColourGivesOneErrorBoxAndStartUpGoesOn)
+TEST_F(StartupTest, ABadColorGivesOneErrorBoxAndStartUpGoesOn)
 {
     ModalCloser closer;
     start("[iroH]\r\n1=255\r\n[iroM]\r\n1=blau\r\n[iroJ]\r\n1=65280\r\n");
@@ -82,7 +82,7 @@ TEST_F(StartupTest, TheEntryPointsLastHandlerShowsWhatEscapesStartUpAndEndsWithZ
         SCOPED_TRACE(c.name);
         ModalCloser closer;
         Application.SetTitle(text::cp932("ミルフェザ"));
-        EXPECT_EQ(Application.RunEntryPoint(c.startUp), 0);
+        EXPECT_EQ(Application.runEntryPoint(c.startUp), 0);
         ASSERT_EQ(closer.boxes.size(), 1u);
         EXPECT_EQ(closer.boxes[0].title, qt("ミルフェザ"));
         EXPECT_EQ(closer.boxes[0].text, c.shown);

@@ -68,7 +68,7 @@ TEST_F(Unit1Test, WindowHasItsLayout)
 
     EXPECT_TRUE(Form1->RadioButton3->Checked());
     EXPECT_FALSE(Form1->RadioButton1->Checked() || Form1->RadioButton2->Checked());
-    EXPECT_TRUE(Form1->ConcentrationChecked());
+    EXPECT_TRUE(Form1->concentrationChecked());
     // Only the checked radio button is a tab stop.
     EXPECT_EQ(tabChain(Form1),
               QStringList({"Button1", "Button2", "Button3", "Button4", "RadioButton3"}));
@@ -91,19 +91,19 @@ TEST_F(Unit1Test, SlowAndFastBringUpTheDisplayWindowAndRunOneTimer)
     EXPECT_FALSE(Form2->isVisible()); // it left the screen with the application
     EXPECT_TRUE(Form3->isVisible());
     EXPECT_EQ(Form3->BorderStyle(), bsSizeable);
-    EXPECT_TRUE(Form1->Timer1->IsRunning());
-    EXPECT_FALSE(Form1->Timer2->IsRunning());
+    EXPECT_TRUE(Form1->Timer1->isRunning());
+    EXPECT_FALSE(Form1->Timer2->isRunning());
 
     // Slow again: nothing changes; Fast swaps the timers.
     click("Button1");
     EXPECT_TRUE(Form3->isVisible());
-    EXPECT_TRUE(Form1->Timer1->IsRunning());
+    EXPECT_TRUE(Form1->Timer1->isRunning());
     QTest::qWait(300); // well into the slow timer's period
     click("Button2");
     EXPECT_TRUE(Form1->isMinimized());
     EXPECT_TRUE(Form3->isVisible());
-    EXPECT_FALSE(Form1->Timer1->IsRunning());
-    EXPECT_TRUE(Form1->Timer2->IsRunning());
+    EXPECT_FALSE(Form1->Timer1->isRunning());
+    EXPECT_TRUE(Form1->Timer2->isRunning());
     // The first fast tick comes a whole period after Fast, whatever the slow timer had done.
     EXPECT_GE(Form1->Timer2->findChild<QTimer *>()->remainingTime(), 590);
     EXPECT_FALSE(Form2->isVisible());
@@ -113,10 +113,10 @@ TEST_F(Unit1Test, ADisplayModeHidesTheDisplayWindowAndLeavesTheTimers)
 {
     click("Button1");
     click("RadioButton1");
-    EXPECT_TRUE(Form1->ClockChecked());
+    EXPECT_TRUE(Form1->clockChecked());
     EXPECT_FALSE(Form3->isVisible());
-    EXPECT_TRUE(Form1->Timer1->IsRunning());
-    EXPECT_FALSE(Form1->Timer2->IsRunning());
+    EXPECT_TRUE(Form1->Timer1->isRunning());
+    EXPECT_FALSE(Form1->Timer2->isRunning());
 
     // The checked one again changes nothing.
     Form3->Show();
@@ -124,18 +124,18 @@ TEST_F(Unit1Test, ADisplayModeHidesTheDisplayWindowAndLeavesTheTimers)
     EXPECT_TRUE(Form3->isVisible());
 
     click("RadioButton2");
-    EXPECT_TRUE(Form1->UptimeChecked());
+    EXPECT_TRUE(Form1->uptimeChecked());
     EXPECT_FALSE(Form3->isVisible());
     click("RadioButton3");
-    EXPECT_TRUE(Form1->ConcentrationChecked());
-    EXPECT_TRUE(Form1->Timer1->IsRunning());
+    EXPECT_TRUE(Form1->concentrationChecked());
+    EXPECT_TRUE(Form1->Timer1->isRunning());
 }
 
 TEST_F(Unit1Test, AModeBeforeAnySpeedStartsNothing)
 {
     click("RadioButton2");
     EXPECT_FALSE(Form3->isVisible());
-    EXPECT_FALSE(Form1->Timer1->IsRunning() || Form1->Timer2->IsRunning());
+    EXPECT_FALSE(Form1->Timer1->isRunning() || Form1->Timer2->isRunning());
 }
 
 TEST_F(Unit1Test, SettingsShowsTheSettingsWindowNotModal)

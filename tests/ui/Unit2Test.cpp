@@ -211,7 +211,7 @@ TEST_F(Unit2Test, ASettingsDoneFailingAtItsSecondOrThirdWriteKeepsTheEarlierOnes
         EXPECT_EQ((std::vector {read("moji", "1"), read("moji", "2"), read("moji", "3")}),
                   c.stored);
         EXPECT_EQ(read("jun", "1"), "2"); // never reached
-        Application.DestroyForms();
+        Application.destroyForms();
     }
 }
 
@@ -227,27 +227,27 @@ TEST_F(Unit2Test, TheCloseBoxStoresNothingAndKeepsWhatWasTyped)
     EXPECT_EQ(Form2->Edit2->Text(), "onex");
 }
 
-struct ColourButton
+struct ColorButton
 {
     const char *button;
     const char *section;
     TColor (*applied)();
 };
 
-const ColourButton colourButtons[] = {
+const ColorButton colorButtons[] = {
     {"Button1", "iroH", [] { return Form3->Color(); }},
     {"Button3", "iroM", [] { return Form3->Font->Color(); }},
     {"Button4", "iroJ", [] { return Form3->Label1->Font()->Color(); }},
 };
 
-TEST_F(Unit2Test, ColourButtonsStoreTheChosenColourAndApplyIt)
+TEST_F(Unit2Test, ColorButtonsStoreTheChosenColorAndApplyIt)
 {
     start(words);
     Form2->Show();
     ModalCloser closer;
     QColor preselected;
     int step = 0;
-    for (const auto &b : colourButtons) {
+    for (const auto &b : colorButtons) {
         const QColor chosen(10 * ++step, 0x20, 0xF0);
         closer.answerColorDialog = [&](QColorDialog &dialog) {
             preselected = dialog.currentColor();
@@ -266,12 +266,12 @@ TEST_F(Unit2Test, ColourButtonsStoreTheChosenColourAndApplyIt)
     EXPECT_TRUE(closer.boxes.empty());
 }
 
-TEST_F(Unit2Test, ACancelledColourStoresAndChangesNothing)
+TEST_F(Unit2Test, ACancelledColorStoresAndChangesNothing)
 {
     start(words);
     ModalCloser closer; // cancels
     const std::string before = folder.read("s/ss.dat");
-    for (const auto &b : colourButtons) {
+    for (const auto &b : colorButtons) {
         const TColor was = b.applied();
         click(b.button);
         EXPECT_EQ(b.applied(), was) << b.button;
@@ -280,7 +280,7 @@ TEST_F(Unit2Test, ACancelledColourStoresAndChangesNothing)
     EXPECT_EQ(folder.read("s/ss.dat"), before);
 }
 
-TEST_F(Unit2Test, AFailedColourWriteAppliesNothing)
+TEST_F(Unit2Test, AFailedColorWriteAppliesNothing)
 {
     start(words);
     makeSettingsReadOnly();
@@ -289,7 +289,7 @@ TEST_F(Unit2Test, AFailedColourWriteAppliesNothing)
         dialog.setCurrentColor(QColor(0x11, 0x22, 0x33));
         dialog.accept();
     };
-    for (const auto &b : colourButtons) {
+    for (const auto &b : colorButtons) {
         const TColor was = b.applied();
         click(b.button);
         EXPECT_EQ(b.applied(), was) << b.button;

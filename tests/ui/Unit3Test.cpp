@@ -23,9 +23,9 @@ constexpr TColor blue = 0xFF0000;
 
 struct NoneChecked : DisplayModeButtons
 {
-    bool ClockChecked() const override { return false; }
-    bool UptimeChecked() const override { return false; }
-    bool ConcentrationChecked() const override { return false; }
+    bool clockChecked() const override { return false; }
+    bool uptimeChecked() const override { return false; }
+    bool concentrationChecked() const override { return false; }
 };
 
 class Unit3Test : public ::testing::Test
@@ -69,21 +69,21 @@ protected:
             .toImage()
             .convertToFormat(QImage::Format_RGB32);
     }
-    static int count(const QImage &image, const QRect &area, QColor colour)
+    static int count(const QImage &image, const QRect &area, QColor color)
     {
         int found = 0;
         for (int y = area.top(); y <= area.bottom(); ++y)
             for (int x = area.left(); x <= area.right(); ++x)
-                found += image.pixelColor(x, y) == colour;
+                found += image.pixelColor(x, y) == color;
         return found;
     }
     int redIn(const QRect &area) const { return count(screen(), area, Qt::red); }
-    void draw(const char *utf8) { window->DrawText(text::cp932(utf8), window->ClientRect()); }
+    void draw(const char *utf8) { window->drawText(text::cp932(utf8), window->ClientRect()); }
 
     TempFolder folder;
     std::unique_ptr<TForm3> window;
     // White window, red words, blue status line.
-    const std::string colours
+    const std::string colors
         = "[iroH]\r\n1=16777215\r\n[iroM]\r\n1=255\r\n[iroJ]\r\n1=16711680\r\n";
     const QRect firstLine {0, 0, 200, 20}; // where a drawn word lands, clear of the status line
 };
@@ -125,7 +125,7 @@ TEST_F(Unit3Test, IsBuiltHiddenWithTheLayoutsProperties)
 
 TEST_F(Unit3Test, FrameSitsAtItsPlaceWithTheOuterSizeAndLimits)
 {
-    TForm3 &form = createShown(colours);
+    TForm3 &form = createShown(colors);
     const QRect frame = form.frameGeometry();
     EXPECT_EQ(frame.topLeft(), QPoint(479, 124));
     EXPECT_EQ(frame.size(), QSize(443, 86));
@@ -136,7 +136,7 @@ TEST_F(Unit3Test, FrameSitsAtItsPlaceWithTheOuterSizeAndLimits)
     EXPECT_EQ(form.ClientRect(), (TRect {0, 0, form.width(), form.height()}));
 }
 
-struct ColourCase
+struct ColorCase
 {
     const char *name;
     const char *ini; // nullptr: no settings file
@@ -144,13 +144,13 @@ struct ColourCase
     const char *error; // nullptr: none
 };
 
-class FormCreateColours : public Unit3Test, public ::testing::WithParamInterface<ColourCase>
+class FormCreateColors : public Unit3Test, public ::testing::WithParamInterface<ColorCase>
 {
 };
 
-TEST_P(FormCreateColours, AppliesInOrderUpToTheFirstBadText)
+TEST_P(FormCreateColors, AppliesInOrderUpToTheFirstBadText)
 {
-    const ColourCase &c = GetParam();
+    const ColorCase &c = GetParam();
     if (c.ini)
         folder.write("s/ss.dat", c.ini);
     TForm3 &form = create();
@@ -188,24 +188,24 @@ TEST_P(FormCreateColours, AppliesInOrderUpToTheFirstBadText)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, FormCreateColours,
+    Cases, FormCreateColors,
     ::testing::Values(
-        ColourCase {"NoFile", nullptr, clBlack, clBlack, clBlack, nullptr},
-        ColourCase {"Numbers", "[iroH]\n1=16777215\n[iroM]\n1=255\n[iroJ]\n1=16711680\n", clWhite,
-                    red, blue, nullptr},
-        ColourCase {"Names", "[iroH]\n1=clBtnFace\n[iroM]\n1=CLRED\n[iroJ]\n1=$FF0000\n", clBtnFace,
-                    red, blue, nullptr},
-        ColourCase {"BadBackground", "[iroH]\n1=red\n[iroM]\n1=255\n[iroJ]\n1=255\n", clWhite,
-                    clWindowText, clWindowText, "'red' は整数ではありません"},
-        ColourCase {"EmptyWords", "[iroH]\n1=255\n[iroM]\n1=\n[iroJ]\n1=255\n", red, clWindowText,
-                    clWindowText, "'' は整数ではありません"},
-        ColourCase {"BadStatusLine", "[iroH]\n1=255\n[iroM]\n1=16711680\n[iroJ]\n1=x\n", red, blue,
-                    clWindowText, "'x' は整数ではありません"}),
+        ColorCase {"NoFile", nullptr, clBlack, clBlack, clBlack, nullptr},
+        ColorCase {"Numbers", "[iroH]\n1=16777215\n[iroM]\n1=255\n[iroJ]\n1=16711680\n", clWhite,
+                   red, blue, nullptr},
+        ColorCase {"Names", "[iroH]\n1=clBtnFace\n[iroM]\n1=CLRED\n[iroJ]\n1=$FF0000\n", clBtnFace,
+                   red, blue, nullptr},
+        ColorCase {"BadBackground", "[iroH]\n1=red\n[iroM]\n1=255\n[iroJ]\n1=255\n", clWhite,
+                   clWindowText, clWindowText, "'red' は整数ではありません"},
+        ColorCase {"EmptyWords", "[iroH]\n1=255\n[iroM]\n1=\n[iroJ]\n1=255\n", red, clWindowText,
+                   clWindowText, "'' は整数ではありません"},
+        ColorCase {"BadStatusLine", "[iroH]\n1=255\n[iroM]\n1=16711680\n[iroJ]\n1=x\n", red, blue,
+                   clWindowText, "'x' は整数ではありません"}),
     [](const auto &info) { return std::string(info.param.name); });
 
-TEST_F(Unit3Test, WordsAreDrawnInTheirColourOnTheWindowColourAndCoveredByTheBlank)
+TEST_F(Unit3Test, WordsAreDrawnInTheirColorOnTheWindowColorAndCoveredByTheBlank)
 {
-    createShown(colours);
+    createShown(colors);
     EXPECT_EQ(redIn(firstLine), 0);
     draw("■■■■■■");
     const QImage shown = screen();
@@ -232,7 +232,7 @@ const char *const blankSlot = "　　　　　　　　　　　　　　　　�
 
 TEST_F(Unit3Test, TheBlankSlotCoversThePreviousWordAsFarAsItsCellsReach)
 {
-    TForm3 &form = createShown(colours);
+    TForm3 &form = createShown(colors);
     const QRect client = form.rect();
     // At 16 pt (21 px) the blank is 18 x 21 = 378 px wide and stays on one line; at 38 pt (51 px)
     // it is wider than the window and goes on over further lines, as any Japanese text does.
@@ -256,7 +256,7 @@ TEST_F(Unit3Test, TheBlankSlotCoversThePreviousWordAsFarAsItsCellsReach)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        form.SetDisplayFontSize(c.points);
+        form.setDisplayFontSize(c.points);
         form.repaint(); // nothing of the last case is left
         draw(c.word);
         ASSERT_GT(redIn(c.covered), 0);
@@ -274,7 +274,7 @@ TEST_F(Unit3Test, TheBlankSlotCoversThePreviousWordAsFarAsItsCellsReach)
 
 TEST_F(Unit3Test, RepaintsWipeTheWordsAndSettingTheSameValueDoesNot)
 {
-    TForm3 &form = createShown(colours);
+    TForm3 &form = createShown(colors);
     const struct
     {
         const char *change;
@@ -283,11 +283,11 @@ TEST_F(Unit3Test, RepaintsWipeTheWordsAndSettingTheSameValueDoesNot)
     } cases[] = {
         {"same colour", [&] { form.SetColor(clWhite); }, false},
         {"same word colour", [&] { form.Font->SetColor(red); }, false},
-        {"same size (16 pt is 21 px)", [&] { form.SetDisplayFontSize(16); }, false},
-        {"same status line", [&] { form.SetStatusLine(""); }, false},
+        {"same size (16 pt is 21 px)", [&] { form.setDisplayFontSize(16); }, false},
+        {"same status line", [&] { form.setStatusLine(""); }, false},
         {"colour", [&] { form.SetColor(0xFFFFFE); }, true},
         {"word colour", [&] { form.Font->SetColor(0x0000FE); }, true},
-        {"size", [&] { form.SetDisplayFontSize(38); }, true},
+        {"size", [&] { form.setDisplayFontSize(38); }, true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.change);
@@ -304,8 +304,8 @@ TEST_F(Unit3Test, RepaintsWipeTheWordsAndSettingTheSameValueDoesNot)
 
 TEST_F(Unit3Test, AStatusLineChangeRepaintsOnlyTheLabelsOldAndNewRectangle)
 {
-    TForm3 &form = createShown(colours);
-    form.SetDisplayFontSize(38);
+    TForm3 &form = createShown(colors);
+    form.setDisplayFontSize(38);
     settle();
     draw("■■■■■■■■"); // reaches down across the status line
     const QRect label = form.Label1->geometry();
@@ -313,7 +313,7 @@ TEST_F(Unit3Test, AStatusLineChangeRepaintsOnlyTheLabelsOldAndNewRectangle)
     ASSERT_GT(redIn(label), 0);
     ASSERT_GT(redIn(beside), 0);
 
-    form.SetStatusLine(text::cp932("時"));
+    form.setStatusLine(text::cp932("時"));
     settle();
     EXPECT_EQ(redIn(label.united(form.Label1->geometry())), 0);
     EXPECT_GT(redIn(beside), 0);
@@ -322,7 +322,7 @@ TEST_F(Unit3Test, AStatusLineChangeRepaintsOnlyTheLabelsOldAndNewRectangle)
 
 TEST_F(Unit3Test, DrawingOnAHiddenWindowLeavesNoTrace)
 {
-    TForm3 &form = createShown(colours);
+    TForm3 &form = createShown(colors);
     form.Close();
     EXPECT_FALSE(form.isVisible());
     EXPECT_NO_THROW(draw("■■■■■■"));
@@ -337,9 +337,9 @@ TEST_F(Unit3Test, TheFastTickShowsTheBlankDuringItsPauseAndTheWordAfterIt)
     // The blank slot is wider than the window at 38 pt and goes on over further lines.
     for (const int points : {16, 38}) {
         SCOPED_TRACE(points);
-        createShown(colours + "[moji]\r\n1=\x81\xA1\x81\xA1\r\n2=\x81\xA1\x81\xA1\x81\xA1\r\n4="
+        createShown(colors + "[moji]\r\n1=\x81\xA1\x81\xA1\r\n2=\x81\xA1\x81\xA1\x81\xA1\r\n4="
                     + text::cp932(blankSlot) + "\r\n[jun]\r\n1=3\r\n");
-        window->SetDisplayFontSize(points);
+        window->setDisplayFontSize(points);
         settle();
         const QRect client = window->rect();
         NoneChecked modes; // keeps the font size
@@ -351,13 +351,13 @@ TEST_F(Unit3Test, TheFastTickShowsTheBlankDuringItsPauseAndTheWordAfterIt)
                                          pauses.push_back(ms);
                                          redDuringPauses.push_back(redIn(client));
                                      }};
-        SlowTick(*window, modes, services);
+        slowTick(*window, modes, services);
         EXPECT_GT(redIn(client), 0);
-        FastTick(*window, modes, services);
+        fastTick(*window, modes, services);
         EXPECT_GT(redIn(client), 0);
         ASSERT_EQ(pauses.size(), 2u);
         EXPECT_EQ(pauses[0], 1000u);
-        EXPECT_EQ(pauses[1], window->RefreshIntervalMs());
+        EXPECT_EQ(pauses[1], window->refreshIntervalMs());
         EXPECT_EQ(redDuringPauses[0], 0); // the blank over the slow tick's word, for the second
         EXPECT_GT(redDuringPauses[1], 0); // the word, held for one refresh
     }
@@ -367,7 +367,7 @@ TEST_F(Unit3Test, TheFastTickShowsTheBlankDuringItsPauseAndTheWordAfterIt)
 
 TEST_F(Unit3Test, TheDesktopCannotCloseItButTheProgramCan)
 {
-    TForm3 &form = createShown(colours);
+    TForm3 &form = createShown(colors);
     // What a window manager's close box sends; the window has none, whatever the desktop draws.
     form.windowHandle()->close();
     settle();
@@ -379,14 +379,14 @@ TEST_F(Unit3Test, TheDesktopCannotCloseItButTheProgramCan)
 
 TEST_F(Unit3Test, RepaintsWipeWordsOverTheStatusLineToo)
 {
-    TForm3 &form = createShown(colours);
+    TForm3 &form = createShown(colors);
     const struct
     {
         const char *change;
         std::function<void()> apply;
     } cases[] = {
         {"colour", [&] { form.SetColor(form.Color() ^ 1); }},
-        {"size", [&] { form.SetDisplayFontSize(form.Font->Size() == 38 ? 39 : 38); }},
+        {"size", [&] { form.setDisplayFontSize(form.Font->Size() == 38 ? 39 : 38); }},
         {"every window repainted", [] { InvalidateRect(nullptr, nullptr, false); }},
     };
     for (const auto &c : cases) {

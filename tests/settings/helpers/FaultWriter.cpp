@@ -1,6 +1,6 @@
 // One operation of the settings store, for the fault-injection run (scripts/faults) that makes one
 // of its system calls fail under strace. usage  settings_fault_writer write|prepared|read <file>
-// write: WriteString of [jun] 1=1; prepared: PrepareWriteString and Commit of the same, after
+// write: WriteString of [jun] 1=1; prepared: prepareWriteString and commit of the same, after
 // which the folder of the committed rename reaches the disk, as at the program's end; read:
 // ReadString of [moji] 1. Prints "ok", "error <message>" or "value <text>". The operation's
 // system calls lie between two getppid calls, which nothing else here makes, so that the run can
@@ -36,8 +36,8 @@ int main(int argc, char **argv)
         if (operation == "write") {
             ini.WriteString("jun", "1", "1");
         } else if (operation == "prepared") {
-            TIniFile::PreparedWrite write = ini.PrepareWriteString("jun", "1", "1");
-            write.Commit();
+            TIniFile::PreparedWrite write = ini.prepareWriteString("jun", "1", "1");
+            write.commit();
             settings::syncCommittedReplacements(); // as the program does on its way out
         } else if (operation == "read") {
             said = "value " + ini.ReadString("moji", "1", "0");
