@@ -143,9 +143,9 @@ TEST_F(WordCycleTest, SwitchingSpeedGoesOnFromTheStoredPosition)
 TEST_F(WordCycleTest, AnyOtherPositionLeavesTheCycleIdle)
 {
     // Compared as the whole text, byte for byte: no number parsing, no repair.
-    for (const std::string line : {"1=0", "1=4", "1=03", "1=", "1=3a", "1=\x82\x52", "2=3"}) {
+    for (std::string line : {"1=0", "1=4", "1=03", "1=", "1=3a", "1=\x82\x52", "2=3"}) {
         SCOPED_TRACE(line);
-        const std::string before = words + "[jun]\r\n" + line + "\r\n";
+        const std::string before = words + "[jun]\r\n" + line.append("\r\n");
         store(before);
         display.log.clear();
         slowTick(display, modes, services);

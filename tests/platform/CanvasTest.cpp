@@ -86,7 +86,7 @@ TEST_F(CanvasTest, AmpersandUnderlinesTheNextCharacterAndIsNotDrawn)
     // "&&" draws one ampersand, "&&&&" two of them.
     const int one = inkCount(inkOf("&&"));
     EXPECT_GT(one, 0);
-    EXPECT_NEAR(inkCount(inkOf("&&&&")), 2 * one, one / 10);
+    EXPECT_NEAR(inkCount(inkOf("&&&&")), 2 * one, one / 10.0);
     // A final "&" has nothing to mark and is not drawn.
     EXPECT_EQ(inkOf("ab&"), inkOf("ab"));
 }
