@@ -143,6 +143,9 @@ int open(const char *path, int flags, ...)
     return openat(AT_FDCWD, path, flags, mode);
 }
 
+// `ret` and `params` are a type and a parameter list: parentheses around them would not
+// compile.
+// NOLINTBEGIN(bugprone-macro-parentheses)
 #define ON_FD(ret, name, params, args)                                                             \
     ret name params                                                                                \
     {                                                                                              \
@@ -151,6 +154,7 @@ int open(const char *path, int flags, ...)
         static auto real = next<ret(*) params>(#name);                                             \
         return real args;                                                                          \
     }
+// NOLINTEND(bugprone-macro-parentheses)
 
 ON_FD(ssize_t, read, (int fd, void *buffer, size_t size), (fd, buffer, size))
 ON_FD(ssize_t, write, (int fd, const void *buffer, size_t size), (fd, buffer, size))
@@ -189,6 +193,7 @@ int fcntl(int fd, int command, ...)
     return result;
 }
 
+// NOLINTBEGIN(bugprone-macro-parentheses)
 #define ON_PATH(ret, name, params, dirfd, path, args)                                              \
     ret name params                                                                                \
     {                                                                                              \
@@ -197,6 +202,7 @@ int fcntl(int fd, int command, ...)
         static auto real = next<ret(*) params>(#name);                                             \
         return real args;                                                                          \
     }
+// NOLINTEND(bugprone-macro-parentheses)
 
 // fstat on glibc 2.33 and later may come as fstatat(fd, "", AT_EMPTY_PATH).
 int fstatat(int dirfd, const char *path, struct stat *st, int flags)
