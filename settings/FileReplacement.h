@@ -2,7 +2,7 @@
 
 // Replacing a file whole through a temporary file beside it, and the sync of the folder after.
 
-#include "settings/FileInspection.h"
+#include "settings/FileExamination.h"
 #include "settings/TemporaryFiles.h"
 
 #include <functional>

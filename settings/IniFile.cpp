@@ -1,7 +1,7 @@
 #include "settings/IniFile.h"
 
 #include "platform/core/Exceptions.h"
-#include "settings/FileInspection.h"
+#include "settings/FileExamination.h"
 #include "settings/FileReplacement.h"
 #include "settings/IniText.h"
 

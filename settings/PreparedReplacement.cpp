@@ -2,7 +2,7 @@
 
 #include "settings/PreparedReplacement.h"
 
-#include "settings/FileInspection.h"
+#include "settings/FileExamination.h"
 #include "settings/FileReplacement.h"
 #include "settings/TemporaryFiles.h"
 

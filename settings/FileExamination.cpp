@@ -1,6 +1,6 @@
 // Reading a file, and examining the file a replacement is about to replace.
 
-#include "settings/FileInspection.h"
+#include "settings/FileExamination.h"
 
 #include "settings/ProcessIdentity.h"
 
