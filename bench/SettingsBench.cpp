@@ -2,6 +2,7 @@
 // same: read the whole file and search it, or write it with one write(). Runs on the disk that
 // holds $TMPDIR, so the writes include real fsync calls.
 #include "settings/IniFile.h"
+#include "settings/SettingsEntries.h"
 
 #include <benchmark/benchmark.h>
 
@@ -95,7 +96,8 @@ void ReadString(benchmark::State &state)
     Fixture fixture(contents(static_cast<int>(state.range(0))));
     const TIniFile ini(fixture.file());
     for (auto _ : state)
-        benchmark::DoNotOptimize(ini.ReadString("jun", "1", "0"));
+        benchmark::DoNotOptimize(ini.ReadString(settings::positionSection, settings::positionKey,
+                                                settings::entryDefault));
 }
 
 void PlainRead(benchmark::State &state)
@@ -111,7 +113,7 @@ void WriteString(benchmark::State &state)
     TIniFile ini(fixture.file());
     int round = 0;
     for (auto _ : state)
-        ini.WriteString("jun", "1", ++round % 2 ? "1" : "2");
+        ini.WriteString(settings::positionSection, settings::positionKey, ++round % 2 ? "1" : "2");
 }
 
 void PlainWrite(benchmark::State &state)

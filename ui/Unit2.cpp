@@ -5,12 +5,15 @@
 #include "platform/drawing/InvalidateRect.h"
 #include "platform/forms/Accessibility.h"
 #include "settings/IniFile.h"
+#include "settings/SettingsEntries.h"
 #include "settings/SettingsPath.h"
 #include "settings/StringToColor.h"
 #include "ui/PanelLayout.h"
 #include "ui/Unit3.h"
 
 TForm2 *Form2 = nullptr;
+
+using namespace settings; // the entries' names
 
 namespace {
 
@@ -112,20 +115,20 @@ TForm2::TForm2(QWidget *parent)
 void TForm2::FormCreate()
 {
     const TIniFile ini(settings::settingsFilePath());
-    Edit2->SetText(ini.ReadString("moji", "1", "0"));
-    Edit3->SetText(ini.ReadString("moji", "2", "0"));
-    Edit4->SetText(ini.ReadString("moji", "3", "0"));
+    Edit2->SetText(ini.ReadString(wordsSection, firstWordKey, entryDefault));
+    Edit3->SetText(ini.ReadString(wordsSection, secondWordKey, entryDefault));
+    Edit4->SetText(ini.ReadString(wordsSection, thirdWordKey, entryDefault));
 }
 
 // "設定完了": a failed write stops here, leaving the earlier writes and the window open.
 void TForm2::Button2Click()
 {
     TIniFile ini(settings::settingsFilePath());
-    ini.WriteString("moji", "1", Edit2->Text());
-    ini.WriteString("moji", "2", Edit3->Text());
-    ini.WriteString("moji", "3", Edit4->Text());
-    ini.WriteString("moji", "4", Edit5->Text());
-    ini.WriteString("jun", "1", IntToStr(3)); // the next tick draws word slot 1
+    ini.WriteString(wordsSection, firstWordKey, Edit2->Text());
+    ini.WriteString(wordsSection, secondWordKey, Edit3->Text());
+    ini.WriteString(wordsSection, thirdWordKey, Edit4->Text());
+    ini.WriteString(wordsSection, blankKey, Edit5->Text());
+    ini.WriteString(positionSection, positionKey, IntToStr(3)); // the next tick draws word slot 1
     InvalidateRect(nullptr, nullptr, false);
     Close();
 }
@@ -135,24 +138,25 @@ void TForm2::storeChosenColor(std::string_view section, const std::function<void
     if (!ColorDialog1->Execute())
         return;
     TIniFile ini(settings::settingsFilePath());
-    ini.WriteString(section, "1", IntToStr(ColorDialog1->Color()));
+    ini.WriteString(section, colorKey, IntToStr(ColorDialog1->Color()));
     apply(ColorDialog1->Color());
 }
 
 // "背景色選択": the display window's background.
 void TForm2::Button1Click()
 {
-    storeChosenColor("iroH", [](TColor color) { Form3->SetColor(color); });
+    storeChosenColor(backgroundColorSection, [](TColor color) { Form3->SetColor(color); });
 }
 
 // "文字色（上）": the words drawn on the display window.
 void TForm2::Button3Click()
 {
-    storeChosenColor("iroM", [](TColor color) { Form3->Font->SetColor(color); });
+    storeChosenColor(wordColorSection, [](TColor color) { Form3->Font->SetColor(color); });
 }
 
 // "文字色（下）": the status line.
 void TForm2::Button4Click()
 {
-    storeChosenColor("iroJ", [](TColor color) { Form3->Label1->Font()->SetColor(color); });
+    storeChosenColor(statusLineColorSection,
+                     [](TColor color) { Form3->Label1->Font()->SetColor(color); });
 }

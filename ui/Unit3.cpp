@@ -2,10 +2,13 @@
 
 #include "platform/core/TextCodec.h"
 #include "settings/IniFile.h"
+#include "settings/SettingsEntries.h"
 #include "settings/SettingsPath.h"
 #include "settings/StringToColor.h"
 
 TForm3 *Form3 = nullptr;
+
+using namespace settings; // the entries' names
 
 namespace {
 
@@ -59,9 +62,11 @@ TForm3::TForm3(QWidget *parent)
 void TForm3::FormCreate()
 {
     TIniFile settings(settings::settingsFilePath());
-    const std::string background = settings.ReadString("iroH", "1", "0");
-    const std::string words = settings.ReadString("iroM", "1", "0");
-    const std::string statusLine = settings.ReadString("iroJ", "1", "0");
+    const std::string background
+        = settings.ReadString(backgroundColorSection, colorKey, entryDefault);
+    const std::string words = settings.ReadString(wordColorSection, colorKey, entryDefault);
+    const std::string statusLine
+        = settings.ReadString(statusLineColorSection, colorKey, entryDefault);
     // Through Form3, which already names this window while it is being created.
     Form3->SetColor(StringToColor(background));
     Form3->Font->SetColor(StringToColor(words));
