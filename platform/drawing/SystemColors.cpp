@@ -5,56 +5,57 @@
 
 namespace {
 
-QColor systemColor(int index)
+// `color` is one of the system colours of Color.h; any other number (25 has no name) is the text
+// colour.
+QColor systemColor(TColor color)
 {
     const QPalette palette = QGuiApplication::palette();
-    switch (index) {
-    case 0:
-        return palette.color(QPalette::Mid); // scroll bar
-    case 1:
-        return palette.color(QPalette::Dark); // desktop background
-    case 2: // active caption
-    case 13: // highlight
-    case 27:
-    case 29:
+    switch (color) {
+    case clScrollBar:
+        return palette.color(QPalette::Mid);
+    case clBackground: // the desktop
+    case clBtnShadow:
+        return palette.color(QPalette::Dark);
+    case clActiveCaption:
+    case clHighlight:
+    case clGradientActiveCaption:
+    case clMenuHighlight:
         return palette.color(QPalette::Active, QPalette::Highlight);
-    case 3:
-    case 28:
+    case clInactiveCaption:
+    case clGradientInactiveCaption:
         return palette.color(QPalette::Inactive, QPalette::Highlight);
-    case 4: // menu
-    case 15: // button face
-    case 30:
+    case clMenu:
+    case clBtnFace:
+    case clMenuBar:
         return palette.color(QPalette::Button);
-    case 5:
-        return palette.color(QPalette::Base); // window
-    case 6: // window frame
-    case 21:
+    case clWindow:
+        return palette.color(QPalette::Base);
+    case clWindowFrame:
+    case cl3DDkShadow:
         return palette.color(QPalette::Shadow);
-    case 7: // menu text
-    case 8: // window text
-    case 18:
+    case clMenuText:
+    case clWindowText:
+    case clBtnText:
         return palette.color(QPalette::ButtonText);
-    case 9: // caption text
-    case 14:
+    case clCaptionText:
+    case clHighlightText:
         return palette.color(QPalette::Active, QPalette::HighlightedText);
-    case 10:
-    case 11:
-    case 12:
+    case clActiveBorder:
+    case clInactiveBorder:
+    case clAppWorkSpace:
         return palette.color(QPalette::Window);
-    case 16:
-        return palette.color(QPalette::Dark); // button shadow
-    case 17:
-    case 19:
+    case clGrayText:
+    case clInactiveCaptionText:
         return palette.color(QPalette::Disabled, QPalette::Text);
-    case 20:
-        return palette.color(QPalette::Light); // button highlight
-    case 22:
+    case clBtnHighlight:
+        return palette.color(QPalette::Light);
+    case cl3DLight:
         return palette.color(QPalette::Midlight);
-    case 23:
+    case clInfoText:
         return palette.color(QPalette::ToolTipText);
-    case 24:
+    case clInfoBk:
         return palette.color(QPalette::ToolTipBase);
-    case 26:
+    case clHotLight:
         return palette.color(QPalette::Link);
     default:
         return palette.color(QPalette::WindowText);
@@ -66,9 +67,14 @@ QColor systemColor(int index)
 QColor toQColor(TColor color)
 {
     const auto bits = static_cast<std::uint32_t>(color);
-    if (isSystemColor(color))
-        return systemColor(static_cast<int>(bits & 0xFFu));
+    if (isSystemColor(color)) // its number is the lowest byte
+        return systemColor(clSystemColor + static_cast<TColor>(bits & 0xFFu));
     // A plain colour keeps red in the lowest byte; whatever stands in the top byte is not a colour.
     return QColor(static_cast<int>(bits & 0xFF), static_cast<int>((bits >> 8) & 0xFF),
                   static_cast<int>((bits >> 16) & 0xFF));
+}
+
+TColor fromQColor(const QColor &color)
+{
+    return color.red() + 256 * color.green() + 65536 * color.blue();
 }

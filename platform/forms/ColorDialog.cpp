@@ -39,7 +39,6 @@ bool TColorDialog::Execute()
     dialog.setWindowModality(Qt::ApplicationModal);
     if (dialog.exec() != QDialog::Accepted)
         return false;
-    const QColor chosen = dialog.selectedColor();
-    m_color = chosen.red() + 256 * chosen.green() + 65536 * chosen.blue();
+    m_color = fromQColor(dialog.selectedColor());
     return true;
 }
