@@ -1,27 +1,34 @@
 #include "engine/WordCycle.h"
 
 #include "settings/IniFile.h"
+#include "settings/SettingsEntries.h"
 
 #include <optional>
+#include <string_view>
+
+using namespace settings; // the entries' names
 
 namespace {
 
+// How long the fast tick's blank stands before the word flashes.
+constexpr std::uint32_t fastBlankMs = 1000;
+
 struct Step
 {
-    const char *wordKey; // the word slot that is due
-    const char *next; // the cycle position stored after drawing it
+    std::string_view wordKey; // the word slot that is due
+    std::string_view next; // the cycle position stored after drawing it
 };
 
 // The position names the slot drawn last. It is read afresh for each comparison, as the tick always
 // did, so a file changed by someone else between two reads is seen at once.
 std::optional<Step> dueStep(const TIniFile &settings)
 {
-    if (settings.ReadString("jun", "1", "0") == "3")
-        return Step {"1", "1"};
-    if (settings.ReadString("jun", "1", "0") == "1")
-        return Step {"2", "2"};
-    if (settings.ReadString("jun", "1", "0") == "2")
-        return Step {"3", "3"};
+    if (settings.ReadString(positionSection, positionKey, entryDefault) == thirdWordKey)
+        return Step {firstWordKey, firstWordKey};
+    if (settings.ReadString(positionSection, positionKey, entryDefault) == firstWordKey)
+        return Step {secondWordKey, secondWordKey};
+    if (settings.ReadString(positionSection, positionKey, entryDefault) == secondWordKey)
+        return Step {thirdWordKey, thirdWordKey};
     return std::nullopt;
 }
 
@@ -36,10 +43,10 @@ void runWordCycle(TIniFile &settings, DisplayWindow &display, TickSpeed speed,
 
     // Both drawings go into the same rectangle, even if the window is resized during the pause.
     const TRect rect = display.ClientRect();
-    display.drawText(settings.ReadString("moji", "4", "0"), rect);
+    display.drawText(settings.ReadString(wordsSection, blankKey, entryDefault), rect);
     if (speed == TickSpeed::Slow) {
-        display.drawText(settings.ReadString("moji", step->wordKey, "0"), rect);
-        settings.WriteString("jun", "1", step->next);
+        display.drawText(settings.ReadString(wordsSection, step->wordKey, entryDefault), rect);
+        settings.WriteString(positionSection, positionKey, step->next);
         return;
     }
 
@@ -47,14 +54,15 @@ void runWordCycle(TIniFile &settings, DisplayWindow &display, TickSpeed speed,
     // its write does its waiting for the disk now, inside the second, so that after the word
     // only a rename stands between it and the next tick's blank, however slow the disk.
     const std::uint32_t pauseStart = services.tickCount();
-    TIniFile::PreparedWrite position = settings.prepareWriteString("jun", "1", step->next);
+    TIniFile::PreparedWrite position
+        = settings.prepareWriteString(positionSection, positionKey, step->next);
     // Both readings are whole milliseconds, cut down: a count of n may stand for anything more
     // than n - 1. Only what surely passed is taken off, so the word never comes early.
     const std::uint32_t spent = services.tickCount() - pauseStart;
     const std::uint32_t surelySpent = spent > 0 ? spent - 1 : 0;
-    if (surelySpent < 1000)
-        services.sleep(1000 - surelySpent);
-    display.drawText(settings.ReadString("moji", step->wordKey, "0"), rect);
+    if (surelySpent < fastBlankMs)
+        services.sleep(fastBlankMs - surelySpent);
+    display.drawText(settings.ReadString(wordsSection, step->wordKey, entryDefault), rect);
     // The fast word is covered by the next tick as soon as this one returns: it stays until the
     // screen has shown it once, or, where the window system does not say when, one refresh.
     if (!display.waitForShownFrame())
