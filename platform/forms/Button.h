@@ -8,8 +8,8 @@ class TForm;
 
 // A push button on a form, in the form's font; never a default button. Focused, it is pressed by
 // Space, and by Return or Enter (keypad too) without Shift, Ctrl or Alt; Return anywhere else
-// presses no button. Its OnClick runs through the application object, which shows an error that
-// escapes it.
+// presses no button. Its OnClick runs through the handler dispatch, so an error that escapes it
+// is shown in the error box.
 class TButton : public QPushButton
 {
     Q_OBJECT
