@@ -79,7 +79,8 @@ TEST_F(SystemColorsTest, EverySystemColorIsItsRoleInTheCurrentPalette)
     const QPalette palette = QGuiApplication::palette();
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(toQColor(c.color), palette.color(c.group, c.role));
+        EXPECT_EQ(toQColor(c.color).name().toStdString(),
+                  palette.color(c.group, c.role).name().toStdString());
     }
 }
 
