@@ -38,12 +38,12 @@ std::optional<std::string> readRegularFile(const std::string &path)
     return bytes;
 }
 
-std::optional<Inspection> inspect(const std::string &path)
+std::optional<FileExamination> examineFile(const std::string &path)
 {
     const std::optional<std::string> target = finalTarget(path);
     if (!target)
         return std::nullopt;
-    Inspection found;
+    FileExamination found;
     found.fileName = nameOf(*target);
     found.folder = FileDescriptor(
         openAt(AT_FDCWD, folderOf(*target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
@@ -73,9 +73,9 @@ std::optional<Inspection> inspect(const std::string &path)
     return found;
 }
 
-bool sameFile(const Inspection &a, const Inspection &b)
+bool sameFile(const FileExamination &a, const FileExamination &b)
 {
-    const auto identity = [](const Inspection &i) {
+    const auto identity = [](const FileExamination &i) {
         const struct stat *st = i.oldStat ? &*i.oldStat : nullptr;
         return std::tuple(st != nullptr, st ? st->st_dev : 0, st ? st->st_ino : 0,
                           st ? st->st_uid : 0, st ? st->st_gid : 0, i.mode);

@@ -17,7 +17,7 @@ std::optional<std::string> readRegularFile(const std::string &path);
 
 // What a replacement needs to know of the file before it writes: where the bytes really go, the
 // folder (open, checked writable), the bytes there now, and the permission bits to keep.
-struct Inspection
+struct FileExamination
 {
     std::string fileName;
     FileDescriptor folder;
@@ -27,10 +27,10 @@ struct Inspection
 };
 
 // Empty when the file must not be replaced (see replaceFile) or cannot be read whole.
-std::optional<Inspection> inspect(const std::string &path);
+std::optional<FileExamination> examineFile(const std::string &path);
 
-// Whether two inspections found the same file: the same bytes in the same file, with the same
+// Whether two examinations found the same file: the same bytes in the same file, with the same
 // owner and permission bits, in the same folder.
-bool sameFile(const Inspection &a, const Inspection &b);
+bool sameFile(const FileExamination &a, const FileExamination &b);
 
 } // namespace settings

@@ -18,7 +18,7 @@ bool writeAll(int fd, std::string_view bytes);
 
 bool replaceFile(const std::string &path, const std::function<std::string(std::string_view)> &edit)
 {
-    const std::optional<Inspection> file = inspect(path);
+    const std::optional<FileExamination> file = examineFile(path);
     if (!file)
         return false;
     if (const std::optional<TemporaryFile> staged = stage(*file, edit(file->oldBytes));
@@ -33,7 +33,7 @@ void syncCommittedReplacements()
     pendingFolder().sync();
 }
 
-std::optional<TemporaryFile> stage(const Inspection &file, std::string_view newBytes)
+std::optional<TemporaryFile> stage(const FileExamination &file, std::string_view newBytes)
 {
     const int folder = file.folder.get();
     removeStaleTemporaries(folder, file.fileName);
@@ -61,7 +61,7 @@ std::optional<TemporaryFile> stage(const Inspection &file, std::string_view newB
     return out;
 }
 
-bool install(const Inspection &file, const std::string &temporary)
+bool install(const FileExamination &file, const std::string &temporary)
 {
     const int folder = file.folder.get();
     if (::renameat(folder, temporary.c_str(), folder, file.fileName.c_str()) == 0)
@@ -70,7 +70,7 @@ bool install(const Inspection &file, const std::string &temporary)
     return false;
 }
 
-void syncFolder(const Inspection &file)
+void syncFolder(const FileExamination &file)
 {
     (void)::fsync(file.folder.get());
     pendingFolder().synced(file.folder.get());

@@ -34,17 +34,17 @@ void syncCommittedReplacements();
 // Writes the new bytes to a fresh temporary file beside the file and waits until they are on the
 // disk. The temporary file stays open and locked, so that no other writer's clean-up takes it.
 // Empty on failure, with no temporary file left.
-std::optional<TemporaryFile> stage(const Inspection &file, std::string_view newBytes);
+std::optional<TemporaryFile> stage(const FileExamination &file, std::string_view newBytes);
 
 // Puts the staged file in the file's place, in one step that every reader sees whole.
-bool install(const Inspection &file, const std::string &temporary);
+bool install(const FileExamination &file, const std::string &temporary);
 
 // A rename reaches the disk with its folder. Failing here cannot be undone any more: the new file
 // is in place and is what every reader sees, so the write is reported as done, as it is for every
 // reader; telling the user it failed would be untrue the moment the next read sees the new value.
 // Only a crash before the folder reaches the disk could bring the old file back, whole; the
 // next write to the folder syncs it again.
-void syncFolder(const Inspection &file);
+void syncFolder(const FileExamination &file);
 
 // The folder of a rename that has not reached the disk yet, if any.
 class PendingFolder

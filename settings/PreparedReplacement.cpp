@@ -14,7 +14,7 @@ namespace settings {
 
 struct PreparedReplacement::Staged
 {
-    Inspection file;
+    FileExamination file;
     TemporaryFile temporary; // its name is empty once it is put in place (or was never made)
 
     ~Staged()
@@ -29,7 +29,7 @@ PreparedReplacement::PreparedReplacement(std::string path,
     : m_path(std::move(path))
     , m_edit(std::move(edit))
 {
-    std::optional<Inspection> file = inspect(m_path);
+    std::optional<FileExamination> file = examineFile(m_path);
     if (!file)
         return; // refused now; commit tries again and reports it
     auto staged = std::make_unique<Staged>();
@@ -51,7 +51,7 @@ PreparedReplacement::PreparedReplacement(PreparedReplacement &&) noexcept = defa
 bool PreparedReplacement::commit()
 {
     std::unique_ptr<Staged> staged = std::move(m_staged);
-    const std::optional<Inspection> now = inspect(m_path);
+    const std::optional<FileExamination> now = examineFile(m_path);
     if (!now)
         return false; // the staged file goes with `staged`
     if (staged && sameFile(staged->file, *now)) {
