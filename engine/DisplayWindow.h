@@ -45,7 +45,7 @@ public:
 // The clock, tick count and pause a tick uses; tests pass their own.
 struct TickServices
 {
-    std::function<TDateTime()> now = Now;
+    std::function<LocalDateTime()> now = Now;
     std::function<std::uint32_t()> tickCount = GetTickCount;
     std::function<void(std::uint32_t)> sleep = Sleep;
 };

@@ -21,7 +21,7 @@ void showTime(DisplayWindow &display, TickSpeed speed, const std::string &text)
 
 } // namespace
 
-std::string clockText(const TDateTime &when)
+std::string clockText(const LocalDateTime &when)
 {
     static const std::string pattern = text::cp932("yyyy'年'm'月'd'日' h'時'n'分's'秒'");
     return FormatDateTime(pattern, when);

@@ -12,7 +12,7 @@ void updateStatusLine(DisplayWindow &display, const DisplayModeButtons &modes, T
                       const TickServices &services);
 
 // "2005年5月2日 9時5分7秒", code page 932.
-std::string clockText(const TDateTime &when);
+std::string clockText(const LocalDateTime &when);
 
 // "PC起動後 2時間  5分経過" for 7 530 000 ms, code page 932.
 std::string uptimeText(std::uint32_t milliseconds);

@@ -9,7 +9,7 @@ bool isLeadByte(unsigned char c)
 
 } // namespace
 
-std::string FormatDateTime(std::string_view pattern, const TDateTime &when)
+std::string FormatDateTime(std::string_view pattern, const LocalDateTime &when)
 {
     std::string out;
     std::size_t i = 0;
@@ -25,25 +25,25 @@ std::string FormatDateTime(std::string_view pattern, const TDateTime &when)
             out.append(pattern.substr(i, 2));
             i += 2;
         } else if (pattern.substr(i, 4) == "yyyy") {
-            std::string year = std::to_string(when.Year);
+            std::string year = std::to_string(when.year);
             out += std::string(year.size() < 4 ? 4 - year.size() : 0, '0') + year;
             i += 4;
         } else {
             switch (c) {
             case 'm':
-                out += std::to_string(when.Month);
+                out += std::to_string(when.month);
                 break;
             case 'd':
-                out += std::to_string(when.Day);
+                out += std::to_string(when.day);
                 break;
             case 'h':
-                out += std::to_string(when.Hour);
+                out += std::to_string(when.hour);
                 break;
             case 'n':
-                out += std::to_string(when.Minute);
+                out += std::to_string(when.minute);
                 break;
             case 's':
-                out += std::to_string(when.Second);
+                out += std::to_string(when.second);
                 break;
             default:
                 out += static_cast<char>(c);

@@ -3,7 +3,7 @@
 #include <cerrno>
 #include <ctime>
 
-TDateTime Now()
+LocalDateTime Now()
 {
     const std::time_t now = std::time(nullptr);
     std::tm local {};

@@ -41,7 +41,7 @@ TEST_P(StatusLineModes, SetsLabelAndSizeInThisOrder)
     modes.concentration = c.concentration;
     int countReadings = 0;
     const TickServices services {
-        [] { return TDateTime {2005, 12, 31, 23, 59, 58}; },
+        [] { return LocalDateTime {2005, 12, 31, 23, 59, 58}; },
         [&] {
             ++countReadings;
             return 7530000u;
@@ -88,7 +88,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(clockText, FollowsThePatternWithoutLeadingZeros)
 {
-    const std::pair<TDateTime, const char *> cases[] = {
+    const std::pair<LocalDateTime, const char *> cases[] = {
         {{2005, 5, 2, 9, 5, 7}, "2005年5月2日 9時5分7秒"},
         {{2005, 12, 31, 23, 59, 58}, "2005年12月31日 23時59分58秒"},
         {{2005, 5, 3, 0, 0, 0}, "2005年5月3日 0時0分0秒"},

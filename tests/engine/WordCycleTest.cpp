@@ -34,7 +34,7 @@ protected:
     RecordingDisplay display;
     CheckedButtons modes; // none checked: the status line stays out of the log
     TickServices services {
-        [] { return TDateTime {2005, 5, 2, 9, 5, 7}; },
+        [] { return LocalDateTime {2005, 5, 2, 9, 5, 7}; },
         [] { return 7530000u; },
         [this](std::uint32_t ms) { display.log.push_back("sleep " + std::to_string(ms)); },
     };

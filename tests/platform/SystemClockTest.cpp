@@ -9,7 +9,7 @@ TEST(FormatDateTime, ClockPatternHasNoLeadingZerosAndATwentyFourHourClock)
     const std::string pattern = text::cp932("yyyy'年'm'月'd'日' h'時'n'分's'秒'");
     struct Case
     {
-        TDateTime when;
+        LocalDateTime when;
         const char *expected;
     } cases[] = {
         {{2005, 5, 2, 9, 5, 7}, "2005年5月2日 9時5分7秒"},
