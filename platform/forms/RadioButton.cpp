@@ -28,6 +28,12 @@ void TRadioButton::followChecked(bool checked)
     setFocusPolicy(checked ? Qt::StrongFocus : Qt::ClickFocus);
 }
 
+// Qt's own radio button answers only on its indicator and its text's extent.
+bool TRadioButton::hitButton(const QPoint &pos) const
+{
+    return rect().contains(pos);
+}
+
 void TRadioButton::SetCaption(const std::string &caption)
 {
     setText(QString::fromStdString(text::cp932ToUtf8(caption)));

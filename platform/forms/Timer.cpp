@@ -3,6 +3,31 @@
 #include "platform/core/Exceptions.h"
 #include "platform/forms/HandlerDispatch.h"
 
+#include <QAbstractEventDispatcher>
+#include <QCoreApplication>
+#include <QPointer>
+#include <QTimerEvent>
+
+namespace {
+
+// The handlers run by all timers so far: one that runs while input is being handled (in a dialog
+// the input opened) lets more input come in meanwhile.
+unsigned handlersRun = 0;
+
+// Handles everything that reached the program so far except timers. Qt's event loop cannot be
+// trusted with that order: on glib it dispatches its timers in each pass before the window
+// system's events (the X connection's queue, filled by its reader thread), so an overdue tick
+// would run before a click made while the tick before it blocked. The wake-up makes this pass look
+// at the window system's queue even when the reader thread's own wake-up was consumed already.
+void handleWaitingEvents()
+{
+    if (QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance())
+        dispatcher->wakeUp();
+    QCoreApplication::processEvents(QEventLoop::X11ExcludeTimers);
+}
+
+} // namespace
+
 TTimer::TTimer(QObject *owner, const char *objectName)
     : QObject(owner)
 {
@@ -10,10 +35,7 @@ TTimer::TTimer(QObject *owner, const char *objectName)
     m_timer.setParent(this); // a child, so that tools and tests find it
     // The coarse default fires up to 5 % early.
     m_timer.setTimerType(Qt::PreciseTimer);
-    connect(&m_timer, &QTimer::timeout, this, [this] {
-        if (m_onTimer)
-            dispatchHandler(m_onTimer);
-    });
+    connect(&m_timer, &QTimer::timeout, this, &TTimer::tickDue);
 }
 
 void TTimer::SetEnabled(bool enabled)
@@ -40,10 +62,58 @@ void TTimer::SetOnTimer(std::function<void()> handler)
 
 void TTimer::update()
 {
+    ++m_generation; // a tick that fell due before is not run
+    if (m_dueTickTimer != 0) {
+        killTimer(m_dueTickTimer);
+        m_dueTickTimer = 0;
+    }
     m_timer.stop();
     if (!m_enabled || m_interval == 0 || !m_onTimer)
         return;
     m_timer.start(static_cast<int>(m_interval));
     if (!m_timer.isActive())
         throw EOutOfResources("タイマーを取得できません");
+}
+
+// The tick runs from a timer of its own, once the periodic timer's firing has returned: Qt never
+// fires a timer inside its own firing, and a dialog opened by the input handled before the tick
+// must go on ticking.
+void TTimer::tickDue()
+{
+    if (m_dueTickTimer == 0)
+        m_dueTickTimer = startTimer(0, Qt::PreciseTimer);
+}
+
+void TTimer::timerEvent(QTimerEvent *event)
+{
+    if (event->timerId() != m_dueTickTimer) {
+        QObject::timerEvent(event);
+        return;
+    }
+    killTimer(m_dueTickTimer);
+    m_dueTickTimer = 0;
+    runTick();
+}
+
+void TTimer::runTick()
+{
+    if (m_inHandler)
+        return;
+    const unsigned generation = m_generation;
+    const QPointer<TTimer> alive(this);
+    unsigned seen = 0;
+    do {
+        seen = handlersRun;
+        handleWaitingEvents();
+    } while (alive && generation == m_generation && seen != handlersRun);
+    // The input stopped or changed this timer, or its ticks went on in a dialog the input opened.
+    if (!alive || generation != m_generation)
+        return;
+    ++m_generation;
+    ++handlersRun;
+    m_inHandler = true;
+    const std::function<void()> handler = m_onTimer; // it may set another one
+    dispatchHandler(handler);
+    if (alive)
+        m_inHandler = false;
 }

@@ -3,10 +3,22 @@
 
 #include "ModalCloser.h"
 
+#include <QEventLoop>
+#include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <qpa/qwindowsysteminterface.h>
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
 
 namespace {
+
+using namespace std::chrono_literals;
 
 QTimer *systemTimer(TTimer &timer)
 {
@@ -55,20 +67,24 @@ TEST(TimerTest, FiresThroughTheEventLoop)
     EXPECT_TRUE(QTest::qWaitFor([&] { return ticks >= 2; }, 10000));
 }
 
-// Qt does not fire a timer again while its own handler is still running (in the box), so the
-// ticks that keep failing under an open box come from another timer.
+// A timer does not tick again while its own handler is still running (in the box), so the ticks
+// that keep failing under an open box come from another timer.
 TEST(TimerTest, ErrorsFromTicksUnderAnOpenErrorBoxGiveNoSecondBox)
 {
     Application.Initialize();
     ModalCloser closer;
     TTimer first(nullptr, "Timer1");
     TTimer second(nullptr, "Timer2");
+    int firstTicks = 0;
     int secondTicks = 0;
     int ticksWhileOpen = 0;
+    int firstTicksWhileOpen = 0;
     closer.whileBoxOpen = [&](QMessageBox &) {
+        const int firstBefore = firstTicks;
         second.SetEnabled(true);
         (void)QTest::qWaitFor([&] { return secondTicks >= 3; }, 10000);
         ticksWhileOpen = secondTicks;
+        firstTicksWhileOpen = firstTicks - firstBefore;
         second.SetEnabled(false);
         first.SetEnabled(false);
     };
@@ -79,11 +95,139 @@ TEST(TimerTest, ErrorsFromTicksUnderAnOpenErrorBoxGiveNoSecondBox)
         throw EIniFileException("s/ss.dat に書き込めません");
     });
     first.SetInterval(5);
-    first.SetOnTimer([&] { throw EIniFileException("s/ss.dat に書き込めません"); });
+    first.SetOnTimer([&] {
+        ++firstTicks;
+        throw EIniFileException("s/ss.dat に書き込めません");
+    });
     EXPECT_TRUE(QTest::qWaitFor([&] { return !first.Enabled(); }, 10000));
     EXPECT_GE(ticksWhileOpen, 3);
+    EXPECT_EQ(firstTicksWhileOpen, 0);
     ASSERT_EQ(closer.boxes.size(), 1u);
     EXPECT_EQ(closer.boxes[0].boxesOnScreen, 1);
+}
+
+} // namespace
+
+namespace {
+
+// A click that reaches the window system while the program is busy: queued as the window system
+// queues it, for the event loop to deliver.
+void queueClick(QPushButton &button)
+{
+    using Events = QWindowSystemInterface;
+    QWindow *window = button.window()->windowHandle();
+    const QPointF local = button.mapTo(button.window(), QPointF(button.rect().center()));
+    const QPointF global = button.mapToGlobal(QPointF(button.rect().center()));
+    Events::handleMouseEvent<Events::AsynchronousDelivery>(
+        window, local, global, Qt::LeftButton, Qt::LeftButton, QEvent::MouseButtonPress);
+    Events::handleMouseEvent<Events::AsynchronousDelivery>(
+        window, local, global, Qt::NoButton, Qt::LeftButton, QEvent::MouseButtonRelease);
+}
+
+// A window with a button, and two timers ticking every 5 ms into one log. On its third tick the
+// first timer is clicked at and blocks well past its interval, as the fast tick does; the event
+// loop runs as the program's does until `done`.
+struct BusyTicks
+{
+    QWidget window;
+    QPushButton button {&window};
+    TTimer blocking {nullptr, "Timer2"};
+    TTimer other {nullptr, "Timer1"};
+    std::vector<std::string> log;
+    int blockingTicks = 0;
+    int depth = 0; // tick handlers running now, one inside another
+    int deepest = 0;
+
+    BusyTicks()
+    {
+        button.setGeometry(0, 0, 80, 25);
+        window.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+        blocking.SetInterval(5);
+        other.SetInterval(5);
+        blocking.SetOnTimer([this] {
+            tick("tick", [this] {
+                if (++blockingTicks == 3) {
+                    queueClick(button);
+                    std::this_thread::sleep_for(50ms);
+                }
+            });
+        });
+        other.SetOnTimer([this] { tick("other tick", [] {}); });
+    }
+
+    void tick(const char *what, const std::function<void()> &body)
+    {
+        deepest = std::max(deepest, ++depth);
+        log.emplace_back(what);
+        body();
+        --depth;
+    }
+
+    bool clicked() const { return std::find(log.begin(), log.end(), "click") != log.end(); }
+
+    void runUntil(const std::function<bool()> &done)
+    {
+        QEventLoop loop;
+        QTimer check;
+        QObject::connect(&check, &QTimer::timeout, &loop, [&] {
+            if (done())
+                loop.quit();
+        });
+        check.start(1);
+        QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+};
+
+// Alone, the timer that blocked is overdue when its tick returns; beside it, another one is too.
+TEST(TimerInputTest, ClickMadeDuringATickIsHandledBeforeTheNextTickOfAnyTimer)
+{
+    for (const bool anotherTimer : {false, true}) {
+        SCOPED_TRACE(anotherTimer ? "with another timer" : "alone");
+        BusyTicks ticks;
+        ticks.other.SetEnabled(anotherTimer);
+        QObject::connect(&ticks.button, &QPushButton::clicked, [&] {
+            ticks.log.emplace_back("click");
+            ticks.blocking.SetEnabled(false);
+        });
+        ticks.runUntil(
+            [&] { return ticks.clicked() && (!anotherTimer || ticks.log.back() != "click"); });
+        ticks.other.SetEnabled(false);
+        const auto click = std::find(ticks.log.begin(), ticks.log.end(), "click");
+        ASSERT_NE(click, ticks.log.end());
+        // The tick that blocked, then the click: no tick of either timer in between.
+        EXPECT_EQ(std::count(ticks.log.begin(), click, "tick"), 3);
+        EXPECT_EQ(*std::prev(click), "tick");
+        EXPECT_EQ(std::count(click, ticks.log.end(), "tick"), 0); // the click stopped it
+    }
+}
+
+TEST(TimerInputTest, ADialogOpenedByThatClickTicksOnAndNoTickRunsInsideAnother)
+{
+    ModalCloser closer;
+    BusyTicks ticks;
+    ticks.other.SetEnabled(false); // the click comes before the blocking timer's own next tick
+    int ticksWhileOpen = 0;
+    closer.whileBoxOpen = [&](QMessageBox &) {
+        const auto before = ticks.log.size();
+        (void)QTest::qWaitFor(
+            [&] { return std::count(ticks.log.begin() + before, ticks.log.end(), "tick") >= 3; },
+            10000);
+        ticksWhileOpen = std::count(ticks.log.begin() + before, ticks.log.end(), "tick");
+    };
+    QObject::connect(&ticks.button, &QPushButton::clicked, [&] {
+        ticks.log.emplace_back("click");
+        QMessageBox::information(&ticks.window, QStringLiteral("box"), QStringLiteral("open"));
+        ticks.log.emplace_back("closed");
+    });
+    ticks.runUntil(
+        [&] { return std::find(ticks.log.begin(), ticks.log.end(), "closed") != ticks.log.end(); });
+    ticks.blocking.SetEnabled(false);
+    ticks.other.SetEnabled(false);
+    ASSERT_EQ(closer.boxes.size(), 1u);
+    EXPECT_GE(ticksWhileOpen, 3); // the timer whose tick the click came before ticks in the box
+    EXPECT_EQ(ticks.deepest, 1);
 }
 
 } // namespace

@@ -131,6 +131,48 @@ TEST_F(Unit1Test, ADisplayModeHidesTheDisplayWindowAndLeavesTheTimers)
     EXPECT_TRUE(Form1->Timer1->isRunning());
 }
 
+// Each radio button answers on its whole rectangle, right of its caption too, as a push button
+// does; a point just outside does not check it. The mouse goes through the window, which finds the
+// control under it.
+TEST_F(Unit1Test, RadioButtonsAnswerOnTheirWholeFace)
+{
+    Form1->Show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Form1));
+    QWindow *window = Form1->windowHandle();
+    const struct
+    {
+        TRadioButton *button;
+        TRadioButton *other;
+    } buttons[] = {{Form1->RadioButton1, Form1->RadioButton2},
+                   {Form1->RadioButton2, Form1->RadioButton3},
+                   {Form1->RadioButton3, Form1->RadioButton1}};
+    for (const auto &b : buttons) {
+        const QRect r = b.button->geometry();
+        const int middle = r.top() + r.height() / 2;
+        const struct
+        {
+            QPoint point;
+            bool inside;
+        } points[] = {
+            {{r.left() + 6, middle}, true}, // the indicator
+            {{r.right() - 4, middle}, true}, // right of the caption
+            {r.topLeft(), true},
+            {r.bottomRight(), true},
+            {{r.right() + 1, middle}, false},
+            {{r.left() - 1, middle}, false},
+            {{r.center().x(), r.top() - 1}, false},
+            {{r.right() - 4, r.bottom() + 1}, false},
+        };
+        for (const auto &p : points) {
+            SCOPED_TRACE(b.button->objectName().toStdString() + " at " + std::to_string(p.point.x())
+                         + "," + std::to_string(p.point.y()));
+            b.other->SetChecked(true);
+            QTest::mouseClick(window, Qt::LeftButton, {}, p.point);
+            EXPECT_EQ(b.button->Checked(), p.inside);
+        }
+    }
+}
+
 TEST_F(Unit1Test, AModeBeforeAnySpeedStartsNothing)
 {
     click("RadioButton2");
