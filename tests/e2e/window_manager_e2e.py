@@ -16,7 +16,7 @@ import time
 from mirufeza_e2e.checks import check, outcome, wait_for
 from mirufeza_e2e.controls import MAIN_CONTROLS, SETTINGS_CONTROLS, centre
 from mirufeza_e2e.program import DISPLAY, MAIN, SETTINGS, quit_program, start
-from mirufeza_e2e.x11 import click, client_origin, frame_extents, net_wm_states, restore, run, window
+from mirufeza_e2e.x11 import click, client_origin, frame_extents, net_wm_states, restore, run, window, xprop
 
 # Where each window's frame belongs: its top-left corner on the screen.
 PLACES = {"main": (199, 113), "settings": (748, 121), "display": (479, 124)}
@@ -83,7 +83,8 @@ def check_same_window(before, after, what):
 
 
 def check_windows_kept(folder, manager):
-    """スロー → ファスト → スロー and 設定 → 設定完了 → 設定, with the windows put on top from outside."""
+    """スロー → ファスト → スロー and 設定 → 設定完了 → 設定, with the windows put on top from outside, and
+    the display window through ファスト on another workspace."""
     process, main_window = started(folder)
     click(main_window, centre(MAIN_CONTROLS["Button1"]))  # スロー
     display = window(DISPLAY, process.pid)
@@ -93,6 +94,15 @@ def check_windows_kept(folder, manager):
         click(main_window, centre(MAIN_CONTROLS[button]))
         time.sleep(0.5)
         check_same_window(display, window(DISPLAY, process.pid), f"under {manager}, after {name} the display window")
+    if int(run("xprop", "-root", "_NET_NUMBER_OF_DESKTOPS").split("=")[-1].strip() or 1) > 1:
+        # Put on the second workspace, it stays there through ファスト.
+        run("wmctrl", "-i", "-r", display, "-t", "1")
+        wait_for(lambda: xprop(display, "_NET_WM_DESKTOP").strip().endswith("= 1"), 3)
+        restore(main_window)
+        click(main_window, centre(MAIN_CONTROLS["Button2"]))
+        time.sleep(0.5)
+        desktop = xprop(display, "_NET_WM_DESKTOP").strip()
+        check(desktop.endswith("= 1"), f"under {manager}, after ファスト the display window is on its workspace: {desktop}")
 
     restore(main_window)
     click(main_window, centre(MAIN_CONTROLS["Button4"]))  # 設定
