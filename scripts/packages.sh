@@ -12,7 +12,7 @@ RUN_PACKAGES=(
 TEST_PACKAGES=(
     clang libclang-rt-14-dev
     libgtest-dev libgmock-dev libbenchmark-dev
-    xvfb xauth openbox xdotool wmctrl x11-apps x11-utils x11-xserver-utils imagemagick
+    xvfb xauth openbox kwin-x11 kwin-style-breeze xdotool wmctrl x11-apps x11-utils x11-xserver-utils imagemagick
     appstream desktop-file-utils
     at-spi2-core python3-pyatspi dbus-daemon
     weston

@@ -3,6 +3,7 @@
 #include <QAbstractNativeEventFilter>
 #include <QGuiApplication>
 #include <QPointer>
+#include <QVariant>
 #include <QWidget>
 #include <QWindow>
 #include <QtGui/qguiapplication_platform.h>
@@ -49,6 +50,17 @@ PropertyReply property(xcb_connection_t *c, xcb_window_t window, xcb_atom_t name
 xcb_window_t idOf(const QWindow &window)
 {
     return static_cast<xcb_window_t>(window.winId());
+}
+
+std::vector<xcb_atom_t> states(xcb_connection_t *c, xcb_window_t window)
+{
+    std::vector<xcb_atom_t> held;
+    if (const PropertyReply reply = property(c, window, atom(c, "_NET_WM_STATE"));
+        reply && reply->type == XCB_ATOM_ATOM && reply->format == 32) {
+        const auto *first = static_cast<const xcb_atom_t *>(xcb_get_property_value(reply.get()));
+        held.assign(first, first + xcb_get_property_value_length(reply.get()) / 4);
+    }
+    return held;
 }
 
 void setText(xcb_connection_t *c, xcb_window_t window, xcb_atom_t name, const QByteArray &utf8)
@@ -111,26 +123,57 @@ void awaitWithdrawal(const QWindow &window)
     }
 }
 
-void skipTaskbarBeforeMap(const QWindow &window)
+// Names of the window's dynamic properties that hold what rememberUserStates read.
+constexpr const char *keptStatesProperty = "mirufezaKeptStates";
+constexpr const char *keptDesktopProperty = "mirufezaKeptDesktop";
+
+void rememberUserStates(QWindow &window)
+{
+    xcb_connection_t *c = connection();
+    if (!c || !window.handle())
+        return;
+    const std::vector<xcb_atom_t> held = states(c, idOf(window));
+    QVariantList kept;
+    for (const char *name :
+         {"_NET_WM_STATE_ABOVE", "_NET_WM_STATE_BELOW", "_NET_WM_STATE_STICKY"}) {
+        if (std::find(held.begin(), held.end(), atom(c, name)) != held.end())
+            kept.append(QVariant::fromValue(quint32(atom(c, name))));
+    }
+    window.setProperty(keptStatesProperty, kept);
+    const PropertyReply desktop = property(c, idOf(window), atom(c, "_NET_WM_DESKTOP"));
+    window.setProperty(keptDesktopProperty,
+                       desktop && desktop->type == XCB_ATOM_CARDINAL && desktop->format == 32
+                               && xcb_get_property_value_length(desktop.get()) == 4
+                           ? QVariant::fromValue(quint32(*static_cast<const std::uint32_t *>(
+                               xcb_get_property_value(desktop.get()))))
+                           : QVariant());
+}
+
+void writeStatesBeforeMap(const QWindow &window, bool skipTaskbar)
 {
     xcb_connection_t *c = connection();
     if (!c || !window.handle())
         return;
     // Added to what the window's states hold already: Qt adds its own the same way as it maps.
-    const xcb_atom_t netWmState = atom(c, "_NET_WM_STATE");
-    std::vector<xcb_atom_t> states;
-    if (const PropertyReply held = property(c, idOf(window), netWmState);
-        held && held->type == XCB_ATOM_ATOM && held->format == 32) {
-        const auto *first = static_cast<const xcb_atom_t *>(xcb_get_property_value(held.get()));
-        states.assign(first, first + xcb_get_property_value_length(held.get()) / 4);
+    std::vector<xcb_atom_t> wanted;
+    for (const QVariant &kept : window.property(keptStatesProperty).toList())
+        wanted.push_back(kept.value<quint32>());
+    if (skipTaskbar) {
+        wanted.push_back(atom(c, "_NET_WM_STATE_SKIP_TASKBAR"));
+        wanted.push_back(atom(c, "_NET_WM_STATE_SKIP_PAGER"));
     }
-    for (const xcb_atom_t skip :
-         {atom(c, "_NET_WM_STATE_SKIP_TASKBAR"), atom(c, "_NET_WM_STATE_SKIP_PAGER")}) {
-        if (std::find(states.begin(), states.end(), skip) == states.end())
-            states.push_back(skip);
+    std::vector<xcb_atom_t> held = states(c, idOf(window));
+    for (const xcb_atom_t state : wanted) {
+        if (std::find(held.begin(), held.end(), state) == held.end())
+            held.push_back(state);
     }
-    xcb_change_property(c, XCB_PROP_MODE_REPLACE, idOf(window), netWmState, XCB_ATOM_ATOM, 32,
-                        static_cast<std::uint32_t>(states.size()), states.data());
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, idOf(window), atom(c, "_NET_WM_STATE"),
+                        XCB_ATOM_ATOM, 32, static_cast<std::uint32_t>(held.size()), held.data());
+    if (const QVariant desktop = window.property(keptDesktopProperty); desktop.isValid()) {
+        const std::uint32_t number = desktop.value<quint32>();
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, idOf(window), atom(c, "_NET_WM_DESKTOP"),
+                            XCB_ATOM_CARDINAL, 32, 1, &number);
+    }
     xcb_flush(c);
 }
 

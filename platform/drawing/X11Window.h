@@ -17,9 +17,15 @@ bool available();
 // answers costs a tenth of a second.
 void awaitWithdrawal(const QWindow &window);
 
-// The window has no taskbar or pager entry of its own. Written into the states of a window that
-// is not mapped, so that the window manager reads them as it maps it.
-void skipTaskbarBeforeMap(const QWindow &window);
+// What the user had the window manager do to the shown window and expects to find again when it
+// is shown next: kept on top or below the others, on all workspaces or on which one. Window
+// managers erase these when the window is hidden (unmapped); read them just before.
+void rememberUserStates(QWindow &window);
+
+// Written into the states of a window that is not mapped, so that the window manager reads them
+// as it maps it: those remembered when it was hidden, and, with skipTaskbar, no taskbar or pager
+// entry of its own.
+void writeStatesBeforeMap(const QWindow &window, bool skipTaskbar);
 
 // The frame offers a title, a border and resize handles, and neither a menu nor a button; the
 // window manager moves and resizes the window and does nothing else with it.

@@ -106,17 +106,17 @@ void TForm::prepareMapping()
     if (!handle)
         return;
     x11::awaitWithdrawal(*handle);
-    // The program's one taskbar entry is the main form's; the other windows stay out of taskbars
-    // and pagers. (They are not made transient for it: window managers would take them off the
-    // screen with it, the display window included.)
-    if (!m_isMainForm)
-        x11::skipTaskbarBeforeMap(*handle);
+    // The states it had when hidden come back. The program's one taskbar entry is the main
+    // form's; the other windows stay out of taskbars and pagers. (They are not made transient for
+    // it: window managers would take them off the screen with it, the display window included.)
+    x11::writeStatesBeforeMap(*handle, !m_isMainForm);
     applyFrameHints();
 }
 
 void TForm::SetPosition(int left, int top)
 {
     move(left, top);
+    m_frameFitting.setOuterPosition(left, top);
 }
 
 void TForm::setClientSize(int width, int height)
@@ -198,6 +198,13 @@ void TForm::Show()
     activateWindow();
 }
 
+void TForm::setVisible(bool visible)
+{
+    if (!visible && isVisible() && windowHandle())
+        x11::rememberUserStates(*windowHandle());
+    QWidget::setVisible(visible);
+}
+
 void TForm::Close()
 {
     m_closingByProgram = true;
@@ -220,7 +227,10 @@ void TForm::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
-    event->accept(); // hides the window
+    // Hidden here, not by Qt: Qt destroys the native window of a close it sees accepted, and the
+    // window would come back as a new one, without what the window manager kept for it.
+    event->ignore();
+    hide();
     if (m_isMainForm)
         QCoreApplication::exit(0);
 }

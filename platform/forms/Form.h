@@ -74,6 +74,8 @@ public:
 
     // Visible and in front; a visible window only comes to the front.
     void Show();
+    // Hiding keeps the native window, and what the user had the window manager do to it.
+    void setVisible(bool visible) override;
     // Runs OnClose; the main form then ends the application, any other form hides.
     void Close();
 
