@@ -70,9 +70,20 @@ def commits(text, title, since=0):
 
 def flashes(commits_, pause_ms=800):
     """Each fast word's commit (the first after a pause of pause_ms or more) and the commit that
-    followed it (the next tick's blank), as pairs; the window's first paint is no word."""
+    followed it (the blank), as pairs; the window's first paint is no word. A commit that no answer
+    of its own came for (its callback was given up for a later one) was shown in the frame of the
+    first answered commit after it, before the next pause."""
     pairs = []
-    for before, word, after in zip(commits_, commits_[1:], commits_[2:]):
-        if word.sent - before.sent >= pause_ms:
-            pairs.append((word, after))
+    for i in range(1, len(commits_) - 1):
+        word, blank = commits_[i], commits_[i + 1]
+        if word.sent - commits_[i - 1].sent < pause_ms:
+            continue
+        if blank.shown is None:
+            for later, following in zip(commits_[i + 1:], commits_[i + 2:]):
+                if following.sent - later.sent >= pause_ms:
+                    break
+                if following.shown is not None:
+                    blank.shown, blank.shown_received = following.shown, following.shown_received
+                    break
+        pairs.append((word, blank))
     return pairs
