@@ -8,9 +8,10 @@ program pressed through AT-SPI (run inside dbus-run-session) and its own Wayland
 - Fast: still pictures during the blanks show the same; in the program's record sway answered
   every word's commit with a frame of its own.
 
-Usage: sway_e2e.py [--rate HZ] [--seconds S] [--report] <path of mirufeza>
-With --report it runs only Fast and prints, per word, the refresh periods it stayed on screen and
-the delay from the word's frame to the blank's commit, and fails on nothing."""
+Usage: sway_e2e.py [--rate HZ] [--seconds S] [--report [--compositor sway|mutter]] <path of mirufeza>
+With --report it runs only Fast, under sway or a headless mutter, and prints, per word, the refresh
+periods and ms it stayed on screen and the delay from the word's frame to the blank's commit, and
+fails on nothing."""
 import argparse
 import json
 import os
@@ -19,7 +20,7 @@ import subprocess
 import sys
 import tempfile
 
-from mirufeza_e2e import atspi as at, sway, trace
+from mirufeza_e2e import atspi as at, mutter, sway, trace
 from mirufeza_e2e.checks import check, outcome
 from mirufeza_e2e.pixels import pixels_of
 
@@ -72,14 +73,17 @@ def window_colour_share(socket, area):
     return (lime + red) / ((x1 - x0) * (y1 - y0)), red
 
 
-def run(program, work, rate, seconds, slow):
+def run(program, work, rate, seconds, slow, compositor="sway"):
     """Runs the program under sway; returns the shares of the window's colour seen in Slow and in
     Fast, and the program's Wayland record."""
     folder = os.path.join(work, "program")
     write_settings(folder)
     shutil.copy2(program, os.path.join(folder, "mirufeza"))
-    runtime = os.path.join(work, "sway")
-    socket, compositor = sway.start_sway(runtime, rate, PLACES)
+    runtime = os.path.join(work, compositor)
+    if compositor == "mutter":  # for --report only: no pictures there
+        socket, compositor = mutter.start_mutter(runtime, rate)
+    else:
+        socket, compositor = sway.start_sway(runtime, rate, PLACES)
     record = os.path.join(work, "wayland.txt")
     process = None
     seen = {"Slow": [], "Fast": []}
@@ -104,7 +108,7 @@ def run(program, work, rate, seconds, slow):
                 at.press(at.control(main_window, name))
                 if at.frame(process.pid, DISPLAY_TITLE) is None:
                     return seen, "", 0, False
-                area = at.wait_for(lambda: client_area(runtime), 5)
+                area = at.wait_for(lambda: client_area(runtime), 5) if slow else None
                 for _ in range(shots):
                     at.spin(0.25)
                     seen[mode].append(window_colour_share(socket, area))
@@ -126,24 +130,31 @@ def run(program, work, rate, seconds, slow):
 
 
 def word_figures(record, since, rate):
-    """Per fast word: refresh periods on screen, and ms from its frame's answer to the blank's commit."""
+    """Per fast word: refresh periods on screen, ms from its frame's answer to the blank's commit, and
+    ms on screen. (A headless sway whose output was idle shows a commit at once, off any grid of
+    refreshes: the ms tell more than the periods.)"""
     period = 1000.0 / rate
     figures = []
     for word, blank in trace.flashes(trace.commits(record, DISPLAY_TITLE, since)):
         if word.shown is None or blank.shown is None:
-            figures.append((None, None))
+            figures.append((None, None, None))
             continue
-        figures.append((round((blank.shown - word.shown) / period), blank.sent - word.shown_received))
+        on_screen = blank.shown - word.shown
+        figures.append((round(on_screen / period), blank.sent - word.shown_received, on_screen))
     return figures
 
 
-def report(figures, rate):
-    periods = [p for p, _ in figures if p is not None]
-    delays = sorted(d for _, d in figures if d is not None)
+def report(figures, rate, compositor):
+    periods = [p for p, _, _ in figures if p is not None]
+    delays = sorted(d for _, d, _ in figures if d is not None)
+    on_screen = sorted(t for _, _, t in figures if t is not None)
     counts = {n: sum(1 for p in periods if min(p, 3) == n) for n in range(4)}
-    print(f"sway {rate} Hz: {len(figures)} flashes, {len(figures) - len(periods)} without an answer")
+    print(f"{compositor} {rate} Hz: {len(figures)} flashes, {len(figures) - len(periods)} without an answer")
     print(f"  refresh periods on screen per word: 0: {counts[0]}  1: {counts[1]}  2: {counts[2]}  "
           f"more: {counts[3]}")
+    if on_screen:
+        print(f"  word on screen, from its frame to the blank's (ms): min {on_screen[0]}  "
+              f"median {on_screen[len(on_screen) // 2]}  max {on_screen[-1]}")
     if delays:
         print(f"  word's frame to blank's commit (ms): min {delays[0]:.2f}  median {delays[len(delays) // 2]:.2f}"
               f"  max {delays[-1]:.2f}")
@@ -154,16 +165,18 @@ def main():
     parser.add_argument("--rate", type=int, default=144)
     parser.add_argument("--seconds", type=float, default=20.0)
     parser.add_argument("--report", action="store_true")
+    parser.add_argument("--compositor", choices=("sway", "mutter"), default="sway", help="with --report")
     parser.add_argument("program")
     arguments = parser.parse_args()
     work = tempfile.mkdtemp(prefix="mirufeza-sway.")
     try:
-        seen, record, since, ran = run(arguments.program, work, arguments.rate, arguments.seconds, not arguments.report)
+        seen, record, since, ran = run(arguments.program, work, arguments.rate, arguments.seconds, not arguments.report,
+                                       arguments.compositor if arguments.report else "sway")
     finally:
         shutil.rmtree(work, ignore_errors=True)
     figures = word_figures(record, since, arguments.rate)
     if arguments.report:
-        report(figures, arguments.rate)
+        report(figures, arguments.rate, arguments.compositor)
         return 0 if ran else 1
     check(ran, "sway is up and Slow and Fast bring up the display window")
     for mode in ("Slow", "Fast"):
@@ -173,8 +186,8 @@ def main():
     check(any(red for _, red in seen["Slow"]), "Slow: the words are seen")
     check(len(figures) >= 2, f"the program's record holds the fast words ({len(figures)})")
     # The refresh periods themselves depend on the machine's load: scripts/wayland-flash-timing.
-    check(all(p is not None for p, _ in figures),
-          f"sway showed every fast word in a frame of its own (periods on screen {[p for p, _ in figures]})")
+    check(all(p is not None for p, _, _ in figures),
+          f"sway showed every fast word in a frame of its own (ms on screen {[t for _, _, t in figures]})")
     return outcome()
 
 
