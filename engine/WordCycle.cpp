@@ -41,9 +41,11 @@ void runWordCycle(TIniFile &settings, DisplayWindow &display, TickSpeed speed,
     if (!step)
         return;
 
-    // Both drawings go into the same rectangle, even if the window is resized during the pause.
+    // Every drawing of the tick goes into the same rectangle, even if the window is resized
+    // during the pause.
     const TRect rect = display.ClientRect();
-    display.drawText(settings.ReadString(wordsSection, blankKey, entryDefault), rect);
+    const std::string blank = settings.ReadString(wordsSection, blankKey, entryDefault);
+    display.drawText(blank, rect);
     if (speed == TickSpeed::Slow) {
         display.drawText(settings.ReadString(wordsSection, step->wordKey, entryDefault), rect);
         settings.WriteString(positionSection, positionKey, step->next);
@@ -52,7 +54,7 @@ void runWordCycle(TIniFile &settings, DisplayWindow &display, TickSpeed speed,
 
     // The blank stays a full second before the word flashes. The new position is known already:
     // its write does its waiting for the disk now, inside the second, so that after the word
-    // only a rename stands between it and the next tick's blank, however slow the disk.
+    // only a rename is left, however slow the disk.
     const std::uint32_t pauseStart = services.tickCount();
     TIniFile::PreparedWrite position
         = settings.prepareWriteString(positionSection, positionKey, step->next);
@@ -63,9 +65,12 @@ void runWordCycle(TIniFile &settings, DisplayWindow &display, TickSpeed speed,
     if (surelySpent < fastBlankMs)
         services.sleep(fastBlankMs - surelySpent);
     display.drawText(settings.ReadString(wordsSection, step->wordKey, entryDefault), rect);
-    // The fast word is covered by the next tick as soon as this one returns: it stays until the
-    // screen has shown it once, or, where the window system does not say when, one refresh.
+    // The fast word stays until the screen has shown it once, or, where the window system does
+    // not say when, one refresh. Then the blank covers it at once: the rename of the position and
+    // the next tick's reading would otherwise hold the word into the following refresh. The
+    // next tick draws the same blank again, which changes nothing on the screen.
     if (!display.waitForShownFrame())
         services.sleep(display.refreshIntervalMs());
+    display.drawText(blank, rect);
     position.commit(); // stored after the word, as in the slow tick; a failure raises here
 }

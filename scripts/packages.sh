@@ -15,7 +15,7 @@ TEST_PACKAGES=(
     xvfb xauth openbox kwin-x11 kwin-style-breeze xdotool wmctrl x11-apps x11-utils x11-xserver-utils imagemagick
     appstream desktop-file-utils
     at-spi2-core python3-pyatspi dbus-daemon
-    weston
+    weston sway grim
     libx11-dev libxdamage-dev strace
     clang-format clang-tidy shellcheck flake8
 )

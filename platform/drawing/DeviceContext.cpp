@@ -12,31 +12,79 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <qpa/qplatformbackingstore.h>
 #include <string_view>
 #include <vector>
 
 namespace {
 
+// The backing store's own pixels of a part of the window, as they are before a paint.
+class KeptPixels
+{
+public:
+    // A backing store whose pixels have an alpha channel (Wayland's shared-memory buffers) clears
+    // the region it is told to paint to transparent first. Only such a store needs this.
+    KeptPixels(QBackingStore &store, const QRect &area)
+    {
+        const QImage shown = store.handle()->toImage(); // shares the pixels, copies nothing
+        if (shown.isNull() || !shown.hasAlphaChannel())
+            return;
+        const qreal ratio = shown.devicePixelRatio();
+        const QRectF scaled(QPointF(area.topLeft()) * ratio, QSizeF(area.size()) * ratio);
+        m_device = scaled.toAlignedRect().adjusted(-1, -1, 1, 1).intersected(shown.rect());
+        m_pixels = shown.copy(m_device);
+        m_storeSize = shown.size();
+    }
+
+    // Puts them back, pixel for pixel, into the buffer that the paint goes into.
+    void restoreInto(QPaintDevice *device) const
+    {
+        if (m_pixels.isNull() || !device || device->devType() != QInternal::Image)
+            return;
+        auto *target = static_cast<QImage *>(device);
+        if (target->size() != m_storeSize || target->format() != m_pixels.format())
+            return; // a buffer of another size: the window repaints itself whole anyway
+        const qsizetype rowBytes = static_cast<qsizetype>(m_device.width()) * target->depth() / 8;
+        const qsizetype left = static_cast<qsizetype>(m_device.x()) * target->depth() / 8;
+        for (int row = 0; row < m_device.height(); ++row)
+            std::memcpy(target->scanLine(m_device.y() + row) + left, m_pixels.constScanLine(row),
+                        static_cast<std::size_t>(rowBytes));
+    }
+
+private:
+    QRect m_device;
+    QImage m_pixels;
+    QSize m_storeSize;
+};
+
 // Paints straight into the window's backing store and flushes that part to the screen, outside
 // any paint event: nothing marks the window dirty, so Qt never paints this again, and its own
 // repaints of the same place paint over it. The drawing leaves for the screen at once, before the
 // caller blocks; on Wayland the compositor is asked to say when it has shown it.
+//
+// Only the pixels the text covers are painted and flushed; everything else in the window, the
+// earlier drawings included, stays as it is, whichever of its buffers the backing store paints
+// into next. The window may be a child: its backing store is its top-level's.
 void paintOnScreen(const TDeviceContext &dc, const QRect &rect, const TextLines &lines)
 {
-    QWidget *window = dc.window;
-    QWindow *handle = window->windowHandle();
-    QBackingStore *store = window->backingStore();
-    if (!window->isVisible() || !handle || !handle->isExposed() || !store)
+    QWidget *widget = dc.window;
+    QWidget *topLevel = widget->window();
+    QWindow *handle = topLevel->windowHandle();
+    QBackingStore *store = topLevel->backingStore();
+    if (!widget->isVisible() || !handle || !handle->isExposed() || !store)
         return; // nothing of a hidden window reaches the screen
-    const QRect target = rect.intersected(window->rect());
-    if (target.isEmpty())
+    const QPoint offset = widget->mapTo(topLevel, QPoint(0, 0));
+    const QRect clip = rect.intersected(widget->rect()).translated(offset);
+    const QRegion region = lines.area().translated(rect.topLeft() + offset).intersected(clip);
+    if (region.isEmpty())
         return;
-    const QRegion region(target);
+    const KeptPixels kept(*store, region.boundingRect());
     store->beginPaint(region);
+    kept.restoreInto(store->paintDevice());
     {
         QPainter painter(store->paintDevice());
-        painter.setClipRect(target);
-        lines.paint(painter, rect.topLeft(), dc.textColor, dc.backgroundColor);
+        painter.setClipRegion(region);
+        lines.paint(painter, rect.topLeft() + offset, dc.textColor, dc.backgroundColor);
     }
     store->endPaint();
     wayland_frames::requestFrameDone(handle);

@@ -139,6 +139,12 @@ qreal naturalWidth(const QString &text, const QFont &font)
     return line.naturalTextWidth();
 }
 
+// A line's extent: from its start to the end of its last character cell, blanks included.
+QRectF lineCells(const QTextLine &line, const QPointF &origin)
+{
+    return QRectF(origin + line.position(), QSizeF(line.naturalTextWidth(), line.height()));
+}
+
 } // namespace
 
 TextLines::TextLines(const QString &text, const QFont &font, qreal width, bool wordBreak)
@@ -174,6 +180,18 @@ TextLines::TextLines(const QString &text, const QFont &font, qreal width, bool w
     }
     m_layout.endLayout();
     m_height = static_cast<int>(std::ceil(std::max<qreal>(y, 0)));
+
+    // A glyph's ink may reach past its cell (a brush face's strokes, an italic); a pixel more
+    // all round takes in the edges that antialiasing touches.
+    const QFontMetricsF metrics(font);
+    for (int i = 0; i < m_layout.lineCount(); ++i) {
+        const QTextLine line = m_layout.lineAt(i);
+        QString shown = m_layout.text().mid(line.textStart(), line.textLength());
+        shown.remove(QChar::LineSeparator);
+        const QRectF ink
+            = metrics.boundingRect(shown).translated(line.position() + QPointF(0, line.ascent()));
+        m_area += (lineCells(line, QPointF()) | ink).adjusted(-1, -1, 1, 1).toAlignedRect();
+    }
 }
 
 QList<TextLines::Line> TextLines::lines() const
@@ -204,12 +222,8 @@ QList<TextLines::Line> TextLines::lines() const
 void TextLines::paint(QPainter &painter, const QPointF &origin, const QColor &textColor,
                       const QColor &background) const
 {
-    for (int i = 0; i < m_layout.lineCount(); ++i) {
-        const QTextLine line = m_layout.lineAt(i);
-        const QRectF cells(origin + line.position(),
-                           QSizeF(line.naturalTextWidth(), line.height()));
-        painter.fillRect(cells, background);
-    }
+    for (int i = 0; i < m_layout.lineCount(); ++i)
+        painter.fillRect(lineCells(m_layout.lineAt(i), origin), background);
     painter.setPen(textColor);
     painter.setBackgroundMode(Qt::TransparentMode); // the cells are filled already
     m_layout.draw(&painter, origin);

@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QFont>
 #include <QPointF>
+#include <QRegion>
 #include <QString>
 #include <QTextLayout>
 
@@ -28,6 +29,10 @@ public:
     // From the top of the first line to the bottom of the last, in whole pixels.
     int height() const { return m_height; }
 
+    // The whole pixels that paint() may change, from the top-left of the text: each line's
+    // extent and the ink of its glyphs.
+    const QRegion &area() const { return m_area; }
+
     // One laid-out line: the characters it shows (without the break that ends it) and where it
     // stands, from the top-left of the text. `inkWidth` ends at its last character other than
     // white space, `width` after its trailing white space, whose cells are filled too.
@@ -44,4 +49,5 @@ public:
 private:
     QTextLayout m_layout;
     int m_height = 0;
+    QRegion m_area;
 };

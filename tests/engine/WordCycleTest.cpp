@@ -55,13 +55,13 @@ TEST_F(WordCycleTest, SlowTicksDrawBlankThenTheDueWordAndAdvanceThreeOneTwoThree
     }
 }
 
-TEST_F(WordCycleTest, FastTickPausesASecondBetweenBlankAndWordAndHoldsTheWordOneRefresh)
+TEST_F(WordCycleTest, FastTickPausesASecondBetweenBlankAndWordHoldsTheWordOneRefreshAndCoversIt)
 {
     store(words + "[jun]\r\n1=1\r\n");
     fastTick(display, modes, services);
     EXPECT_EQ(display.log,
               (Log {"rect", "draw ____ @427x47", "sleep 1000", "draw two @427x47",
-                    "wait for shown frame", "sleep 17"}));
+                    "wait for shown frame", "sleep 17", "draw ____ @427x47"}));
     EXPECT_EQ(position(), "2");
 }
 
@@ -74,7 +74,7 @@ TEST_F(WordCycleTest, FastTickHoldsTheWordUntilTheScreenShowedItWhereTheWindowSy
     fastTick(display, modes, services);
     EXPECT_EQ(display.log,
               (Log {"rect", "draw ____ @427x47", "sleep 1000", "draw two @427x47",
-                    "wait for shown frame"}));
+                    "wait for shown frame", "draw ____ @427x47"}));
     EXPECT_EQ(position(), "2");
 }
 
@@ -120,7 +120,7 @@ TEST_F(WordCycleTest, FastWordComesNoEarlierThanASecondAfterTheBlankAndNoLaterTh
             [&](std::uint32_t ms) { nowUs += std::uint64_t {ms} * 1000; },
         };
         fastTick(clocked, modes, clock);
-        ASSERT_EQ(clocked.drawnAtUs.size(), 2u);
+        ASSERT_EQ(clocked.drawnAtUs.size(), 3u); // the blank, the word, the blank over it
         const std::uint64_t blankToWord = clocked.drawnAtUs[1] - clocked.drawnAtUs[0];
         EXPECT_GE(blankToWord, 1'000'000u);
         EXPECT_LT(blankToWord, std::max<std::uint64_t>(1'000'000, c.preparationUs) + 2000);
@@ -210,7 +210,8 @@ TEST_F(WordCycleTest, AReadOnlyFileFailsAfterBothDrawingsAndBeforeTheStatusLine)
                                          "sleep 1000",
                                          "draw three @427x47",
                                          "wait for shown frame",
-                                         "sleep 17"}
+                                         "sleep 17",
+                                         "draw ____ @427x47"}
                                   : Log {"rect", "draw ____ @427x47", "draw three @427x47"};
         EXPECT_EQ(display.log, expected);
         EXPECT_EQ(file(), before);
@@ -234,7 +235,7 @@ TEST_F(WordCycleTest, FastTickStoresThePositionAfterTheWordIntoTheFileAsItIsThen
     fastTick(display, modes, services);
     EXPECT_EQ(display.log,
               (Log {"rect", "draw ____ @427x47", "sleep 1000, stored 1", "draw two @427x47",
-                    "wait for shown frame", "sleep 17, stored 1"}));
+                    "wait for shown frame", "sleep 17, stored 1", "draw ____ @427x47"}));
     EXPECT_EQ(file(), words + "[other]\r\n1=x\r\n[jun]\r\n1=2\r\n");
 }
 
