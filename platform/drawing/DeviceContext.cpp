@@ -28,7 +28,7 @@ void paintOnScreen(const TDeviceContext &dc, const QRect &rect, const TextLines 
     QBackingStore *store = window->backingStore();
     if (!window->isVisible() || !handle || !handle->isExposed() || !store)
         return; // nothing of a hidden window reaches the screen
-    const QRect target = rect.intersected(window->rect());
+    const QRect target = rect.intersected(dc.clientArea);
     if (target.isEmpty())
         return;
     const QRegion region(target);
@@ -105,6 +105,6 @@ int DrawTextA(HDC dc, const char *text, int length, TRect *rect, unsigned format
     LayoutCache &layouts = layoutCache();
     const TextLines &lines = layouts.get(bytes, dc->font, qrect.width(), format & DT_WORDBREAK);
     if (layouts.drawsSomething())
-        paintOnScreen(*dc, qrect, lines);
+        paintOnScreen(*dc, qrect.translated(dc->clientArea.topLeft()), lines);
     return lines.height();
 }
