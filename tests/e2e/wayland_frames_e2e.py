@@ -145,9 +145,11 @@ def main():
             check(settings is not None, "Settings brings up the settings window")
             at.spin(0.5)
             check_frame(screenshot(shots, environment), SETTINGS, boxes=True)
-            check(box_names(main_window) == ["最小化", "閉じる"] and box_names(settings) == ["最小化", "閉じる"],
-                  f"the main and settings windows offer minimise and close ({box_names(main_window)}, "
+            boxes = box_names(main_window) == ["最小化", "閉じる"] and box_names(settings) == ["最小化", "閉じる"]
+            check(boxes, f"the main and settings windows offer minimise and close ({box_names(main_window)}, "
                   f"{box_names(settings)})")
+            if not boxes:
+                return outcome()
 
             # The settings window's close box hides it; the program goes on.
             at.press(at.control(settings, "閉じる"))
