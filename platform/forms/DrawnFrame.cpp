@@ -44,11 +44,20 @@ public:
         setAccessibleName(QString::fromUtf8(accessibleName));
         setFocusPolicy(Qt::NoFocus);
         setCursor(Qt::ArrowCursor);
-        setAttribute(Qt::WA_Hover);
         resize(boxWidth, boxHeight);
     }
 
 protected:
+    void enterEvent(QEnterEvent *event) override
+    {
+        update(); // the face shows under the pointer
+        QAbstractButton::enterEvent(event);
+    }
+    void leaveEvent(QEvent *event) override
+    {
+        update();
+        QAbstractButton::leaveEvent(event);
+    }
     void paintEvent(QPaintEvent * /*event*/) override
     {
         QPainter painter(this);
