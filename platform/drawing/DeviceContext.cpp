@@ -74,7 +74,7 @@ void paintOnScreen(const TDeviceContext &dc, const QRect &rect, const TextLines 
     if (!widget->isVisible() || !handle || !handle->isExposed() || !store)
         return; // nothing of a hidden window reaches the screen
     const QPoint offset = widget->mapTo(topLevel, QPoint(0, 0));
-    const QRect clip = rect.intersected(widget->rect()).translated(offset);
+    const QRect clip = rect.intersected(dc.clientArea).translated(offset);
     const QRegion region = lines.area().translated(rect.topLeft() + offset).intersected(clip);
     if (region.isEmpty())
         return;
@@ -153,6 +153,6 @@ int DrawTextA(HDC dc, const char *text, int length, TRect *rect, unsigned format
     LayoutCache &layouts = layoutCache();
     const TextLines &lines = layouts.get(bytes, dc->font, qrect.width(), format & DT_WORDBREAK);
     if (layouts.drawsSomething())
-        paintOnScreen(*dc, qrect, lines);
+        paintOnScreen(*dc, qrect.translated(dc->clientArea.topLeft()), lines);
     return lines.height();
 }

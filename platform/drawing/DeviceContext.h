@@ -4,13 +4,15 @@
 
 #include <QColor>
 #include <QFont>
+#include <QRect>
 
 class QWidget;
 
 // A device context: the window's client area with the text settings it was handed out with.
 struct TDeviceContext
 {
-    QWidget *window = nullptr;
+    QWidget *window = nullptr; // the top-level window
+    QRect clientArea; // in the window's coordinates: the origin of drawings, and their clip
     QFont font;
     QColor textColor;
     QColor backgroundColor; // filled behind every character cell

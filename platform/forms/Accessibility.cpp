@@ -48,12 +48,21 @@ public:
 private:
     QList<QWidget *> shownControls() const
     {
+        // The controls of a client area inside a drawn frame count as the window's own; the
+        // frame's boxes follow them.
+        const auto *form = static_cast<const TForm *>(widget());
         QList<QWidget *> controls;
-        for (QObject *object : widget()->children()) {
-            auto *control = qobject_cast<QWidget *>(object);
-            if (control && !control->isWindow() && !control->isHidden())
-                controls.append(control);
-        }
+        const auto addShown = [&controls, form](const QWidget *parent) {
+            for (QObject *object : parent->children()) {
+                auto *control = qobject_cast<QWidget *>(object);
+                if (control && control != form->clientArea() && !control->isWindow()
+                    && !control->isHidden())
+                    controls.append(control);
+            }
+        };
+        addShown(form->clientArea());
+        if (form->clientArea() != form)
+            addShown(form);
         return controls;
     }
 };

@@ -7,7 +7,7 @@
 #include <QKeyEvent>
 
 TButton::TButton(TForm *form, const char *objectName)
-    : QPushButton(form)
+    : QPushButton(form->clientArea())
 {
     setObjectName(objectName);
     setFont(form->Font->toQFont());

@@ -80,7 +80,7 @@ private:
 };
 
 TEdit::TEdit(TForm *form, const char *objectName)
-    : QLineEdit(form)
+    : QLineEdit(form->clientArea())
 {
     setObjectName(objectName);
     setFont(form->Font->toQFont());

@@ -31,9 +31,10 @@ void repaintExposed(QWidget &window, const QRegion &exposed)
     if (exposed.isEmpty())
         return;
     window.update(exposed); // painted before Qt shows the part again, as it handles the event
-    forEachLabel(window, [&exposed](TLabel &label) {
-        if (exposed.intersects(label.geometry()))
-            label.update(exposed.translated(-label.pos()));
+    forEachLabel(window, [&window, &exposed](TLabel &label) {
+        const QPoint origin = label.mapTo(&window, QPoint()); // the client area may be inset
+        if (exposed.intersects(QRect(origin, label.size())))
+            label.update(exposed.translated(-origin));
     });
 }
 

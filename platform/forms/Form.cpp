@@ -1,8 +1,10 @@
 #include "platform/forms/Form.h"
 
 #include "platform/core/TextCodec.h"
+#include "platform/drawing/WaylandDecorations.h"
 #include "platform/drawing/WaylandFrames.h"
 #include "platform/drawing/X11Window.h"
+#include "platform/forms/DrawnFrame.h"
 #include "platform/forms/ExposeRepaint.h"
 #include "platform/forms/Label.h"
 
@@ -13,7 +15,7 @@
 #include <QWindow>
 #include <cmath>
 
-TForm::TForm(QWidget *parent)
+TForm::TForm(QWidget *parent, FormFrame frame)
     : QWidget(parent, Qt::Window)
     , Font(new TFont)
     , Canvas(new TCanvas(*this))
@@ -23,6 +25,8 @@ TForm::TForm(QWidget *parent)
 {
     Font->OnChange = [this] { fontChanged(); };
     setAttribute(Qt::WA_OpaquePaintEvent);
+    if (frame == FormFrame::AlwaysDrawn || wayland_decorations::programDrawsFrames())
+        m_drawnFrame = new DrawnFrame(*this);
     applyWindowFlags();
     x11::watchFrames();
 }
@@ -82,6 +86,12 @@ void TForm::applyWindowFlags()
         flags |= Qt::WindowMinimizeButtonHint;
     if (m_borderIcons.SystemMenu && m_borderIcons.Maximize && m_borderStyle == bsSizeable)
         flags |= Qt::WindowMaximizeButtonHint;
+    if (m_drawnFrame) {
+        // Qt's own frame would offer every box, and Qt keeps a frame for any window with a box.
+        m_drawnFrame->setBoxes(flags & Qt::WindowMinimizeButtonHint,
+                               flags & Qt::WindowCloseButtonHint);
+        flags = Qt::Window | Qt::FramelessWindowHint;
+    }
     const bool wasVisible = isVisible();
     setWindowFlags(flags);
     if (m_borderStyle == bsSingle || m_borderStyle == bsDialog)
@@ -121,6 +131,11 @@ void TForm::SetPosition(int left, int top)
 
 void TForm::setClientSize(int width, int height)
 {
+    if (m_drawnFrame) {
+        const QMargins frame = DrawnFrame::margins();
+        width += frame.left() + frame.right();
+        height += frame.top() + frame.bottom();
+    }
     if (m_borderStyle == bsSingle || m_borderStyle == bsDialog)
         setFixedSize(width, height);
     else
@@ -129,7 +144,18 @@ void TForm::setClientSize(int width, int height)
 
 TRect TForm::ClientRect() const
 {
-    return {0, 0, width(), height()};
+    const QRect client = clientGeometry();
+    return {0, 0, client.width(), client.height()};
+}
+
+QWidget *TForm::clientArea() const
+{
+    return m_drawnFrame ? &m_drawnFrame->clientArea() : const_cast<TForm *>(this);
+}
+
+QRect TForm::clientGeometry() const
+{
+    return m_drawnFrame ? m_drawnFrame->clientArea().geometry() : rect();
 }
 
 void TForm::setOuterSize(int width, int height)
@@ -238,7 +264,7 @@ void TForm::closeEvent(QCloseEvent *event)
 void TForm::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
-    painter.fillRect(event->rect(), toQColor(m_color));
+    painter.fillRect(event->rect() & clientGeometry(), toQColor(m_color));
 }
 
 void TForm::fontChanged()

@@ -23,6 +23,12 @@ struct TBorderIcons
 
 enum TCloseAction { caNone, caHide, caFree, caMinimize };
 
+class DrawnFrame;
+
+// Who frames a form: the window system, or the form itself where the window system draws no
+// frames (Wayland compositors without frames of their own). Always: for tests.
+enum class FormFrame { WhereNeeded, AlwaysDrawn };
+
 // The base of the program's windows: a top-level QWidget whose properties act only when their
 // value changes, as the windows' handlers rely on. Text is code page 932.
 class TForm : public QWidget
@@ -30,8 +36,15 @@ class TForm : public QWidget
     Q_OBJECT
 
 public:
-    explicit TForm(QWidget *parent = nullptr);
+    explicit TForm(QWidget *parent = nullptr, FormFrame frame = FormFrame::WhereNeeded);
     ~TForm() override;
+
+    // Where the controls live: the form itself, or inside the frame the form draws.
+    QWidget *clientArea() const;
+    // The client area in the form's own coordinates.
+    QRect clientGeometry() const;
+    // The frame the form draws around its client area; null where the window system frames it.
+    DrawnFrame *drawnFrame() const { return m_drawnFrame; }
 
     // Run by the application object once the window is built; errors escaping it are shown.
     std::function<void()> OnCreate;
@@ -98,6 +111,7 @@ private:
     void applyFrameHints();
     void prepareMapping();
 
+    DrawnFrame *m_drawnFrame = nullptr; // a child: goes with the form
     std::unique_ptr<TFont> m_font;
     std::unique_ptr<TCanvas> m_canvas;
     FrameFitting m_frameFitting; // used by windows laid out by their outer size

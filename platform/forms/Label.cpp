@@ -10,7 +10,7 @@
 #include <QPainter>
 
 TLabel::TLabel(TForm *form, const char *objectName)
-    : QWidget(form)
+    : QWidget(form->clientArea())
     , m_form(form)
 {
     setObjectName(objectName);
@@ -122,6 +122,7 @@ void TLabel::paintEvent(QPaintEvent *)
 
 void forEachLabel(QWidget &window, const std::function<void(TLabel &)> &visit)
 {
-    for (TLabel *label : window.findChildren<TLabel *>(Qt::FindDirectChildrenOnly))
+    // Inside the client area, which is the window itself or a child of it inside a drawn frame.
+    for (TLabel *label : window.findChildren<TLabel *>())
         visit(*label);
 }

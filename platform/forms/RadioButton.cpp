@@ -5,7 +5,7 @@
 #include "platform/forms/HandlerDispatch.h"
 
 TRadioButton::TRadioButton(TForm *form, const char *objectName)
-    : QRadioButton(form)
+    : QRadioButton(form->clientArea())
 {
     setObjectName(objectName);
     setFont(form->Font->toQFont());

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QFont>
+#include <QMargins>
+#include <QObject>
+#include <QRect>
+#include <QString>
+
+class QAbstractButton;
+class QPainter;
+class QWidget;
+
+// The frame a window draws around its client area where nothing else frames it (Wayland
+// compositors without frames of their own): a title bar with the caption and the boxes the
+// window's flags allow (minimise, close), and a thin border. The pointer moves the window by the
+// title bar and, if its size may change, resizes it by the border; the window system does both.
+// The controls live in the client area, a child of the window inset by the frame's margins.
+class DrawnFrame : public QObject
+{
+public:
+    explicit DrawnFrame(QWidget &window);
+
+    static QMargins margins(); // the title bar on top, the border on the other sides
+
+    QWidget &clientArea() const { return *m_client; }
+
+    // The boxes the title bar offers.
+    void setBoxes(bool minimize, bool close);
+
+    // The window's edges that the pointer resizes at a point of the window; none where the size
+    // is fixed or the point is off the border.
+    Qt::Edges resizeEdgesAt(const QPoint &point) const;
+    bool isInTitleBar(const QPoint &point) const;
+
+    // The caption as painted: in the title font, which shrinks before the text is elided, and in
+    // the rectangle it takes between the border and the boxes.
+    struct Title
+    {
+        QFont font;
+        QString text;
+        QRect rect;
+    };
+    Title fittedTitle() const;
+
+    QAbstractButton *minimizeBox() const { return m_minimize; }
+    QAbstractButton *closeBox() const { return m_close; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void layOut();
+    void paint(QPainter &painter) const;
+    void followPointer(const QPoint &point);
+    bool isResizable() const;
+
+    QWidget &m_window;
+    QWidget *m_client;
+    QAbstractButton *m_minimize;
+    QAbstractButton *m_close;
+    bool m_minimizeShown = false;
+    bool m_closeShown = false;
+};
