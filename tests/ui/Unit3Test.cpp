@@ -332,7 +332,7 @@ TEST_F(Unit3Test, DrawingOnAHiddenWindowLeavesNoTrace)
     EXPECT_EQ(redIn(firstLine), 0);
 }
 
-TEST_F(Unit3Test, TheFastTickShowsTheBlankDuringItsPauseAndTheWordAfterIt)
+TEST_F(Unit3Test, TheFastTickShowsTheBlankDuringItsPauseTheWordForItsHoldAndEndsOnTheBlank)
 {
     // The blank slot is wider than the window at 38 pt and goes on over further lines.
     for (const int points : {16, 38}) {
@@ -354,7 +354,7 @@ TEST_F(Unit3Test, TheFastTickShowsTheBlankDuringItsPauseAndTheWordAfterIt)
         slowTick(*window, modes, services);
         EXPECT_GT(redIn(client), 0);
         fastTick(*window, modes, services);
-        EXPECT_GT(redIn(client), 0);
+        EXPECT_EQ(redIn(client), 0); // the blank again, as soon as the word was shown
         ASSERT_EQ(pauses.size(), 2u);
         EXPECT_EQ(pauses[0], 1000u);
         EXPECT_EQ(pauses[1], window->refreshIntervalMs());
