@@ -152,7 +152,8 @@ FrameWait waitForFrameDone(QWindow *window, std::uint32_t refreshIntervalMs)
         return FrameWait::Unknown;
     wl_event_queue *queue = connection.queue();
     using Clock = std::chrono::steady_clock;
-    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(patienceInRefreshes * refreshIntervalMs);
+    const Clock::time_point deadline
+        = Clock::now() + std::chrono::milliseconds(patienceInRefreshes * refreshIntervalMs);
     while (!request->done) {
         // The usual way to read with other readers about (Qt's own): announce the read, and
         // first dispatch what another reader has already put on our queue.
