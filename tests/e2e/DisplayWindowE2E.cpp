@@ -171,7 +171,8 @@ int main(int argc, char **argv)
           "the blank covers the slow tick's word during the fast tick's pause");
     check(redDuringPauses.size() == 2 && redDuringPauses[1] > 20,
           "the fast tick's word is on the screen while it is held");
-    check(redOnScreen(folder, wordArea) > 20, "the word stays until the window repaints");
+    check(redOnScreen(folder, wordArea) == 0,
+          "the blank covers the fast tick's word once it was held");
 
     // Fast ticks as the timer runs them, watched by another process: each word stays at least
     // one refresh of the screen and, however slow the disk, not much more.
@@ -226,8 +227,10 @@ int main(int argc, char **argv)
     }
 
     // Covered by another window and uncovered again, the window shows its own content there:
-    // the word drawn over it is gone.
-    check(redOnScreen(folder, wordArea) > 20, "the last fast tick's word is on the screen");
+    // the word drawn over it is gone. (A slow tick's word stays; a fast one's is covered at once.)
+    slowTick(*window, modes);
+    QTest::qWait(100);
+    check(redOnScreen(folder, wordArea) > 20, "the slow tick's word is on the screen again");
     QWidget cover;
     cover.setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     cover.setStyleSheet("background: blue");
