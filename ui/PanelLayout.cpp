@@ -11,9 +11,9 @@ void applyPanelLayout(TForm &form, const std::string &caption, int left, int top
     form.SetBorderStyle(bsSingle);
     form.SetBorderIcons({.SystemMenu = true, .Minimize = true, .Maximize = false});
     form.SetColor(clBtnFace);
-    form.Font->SetName(face);
-    form.Font->SetHeight(-12);
-    form.Font->SetCharset(SHIFTJIS_CHARSET);
-    form.SetPosition(left, top);
+    form.Font()->SetName(face);
+    form.Font()->SetHeight(-12);
+    form.Font()->SetCharset(SHIFTJIS_CHARSET);
+    form.moveFrameTo(left, top);
     form.setClientSize(clientWidth, clientHeight);
 }

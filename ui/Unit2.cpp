@@ -151,7 +151,7 @@ void TForm2::Button1Click()
 // "文字色（上）": the words drawn on the display window.
 void TForm2::Button3Click()
 {
-    storeChosenColor(wordColorSection, [](TColor color) { Form3->Font->SetColor(color); });
+    storeChosenColor(wordColorSection, [](TColor color) { Form3->Font()->SetColor(color); });
 }
 
 // "文字色（下）": the status line.

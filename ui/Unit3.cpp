@@ -34,18 +34,18 @@ TForm3::TForm3(QWidget *parent)
 {
     setObjectName("Form3");
     SetCaption(texts().caption);
-    SetPosition(479, 124);
+    moveFrameTo(479, 124);
     setOuterSize(443, 86);
     setOuterConstraints(443, 86, 990, 0);
     SetBorderIcons({false, false, false}); // no system menu: nothing closes it from its frame
     SetColor(clWhite);
 
     // The display font: the words are drawn in it and in its colour.
-    Font->SetName(texts().wordFace);
-    Font->SetHeight(-21);
-    Font->SetBold(true);
-    Font->SetCharset(SHIFTJIS_CHARSET);
-    Font->SetColor(clWindowText);
+    Font()->SetName(texts().wordFace);
+    Font()->SetHeight(-21);
+    Font()->SetBold(true);
+    Font()->SetCharset(SHIFTJIS_CHARSET);
+    Font()->SetColor(clWindowText);
 
     Label1->SetParentFont(false);
     TFont *statusFont = Label1->Font();
@@ -69,7 +69,7 @@ void TForm3::FormCreate()
         = settings.ReadString(statusLineColorSection, colorKey, entryDefault);
     // Through Form3, which already names this window while it is being created.
     Form3->SetColor(StringToColor(background));
-    Form3->Font->SetColor(StringToColor(words));
+    Form3->Font()->SetColor(StringToColor(words));
     Form3->Label1->Font()->SetColor(StringToColor(statusLine));
 }
 
@@ -82,7 +82,7 @@ void TForm3::drawText(std::string_view text, const TRect &rect)
 {
     const std::string terminated(text);
     TRect into = rect;
-    DrawTextA(Canvas->Handle(), terminated.c_str(), -1, &into, DT_WORDBREAK);
+    DrawTextA(Canvas()->Handle(), terminated.c_str(), -1, &into, DT_WORDBREAK);
 }
 
 std::uint32_t TForm3::refreshIntervalMs() const
@@ -102,5 +102,5 @@ void TForm3::setStatusLine(const std::string &text)
 
 void TForm3::setDisplayFontSize(int points)
 {
-    Font->SetSize(points);
+    Font()->SetSize(points);
 }

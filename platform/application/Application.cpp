@@ -1,6 +1,7 @@
 #include "platform/application/Application.h"
 
 #include "platform/application/ErrorBox.h"
+#include "platform/application/QtSettings.h"
 #include "platform/application/WindowMinimizer.h"
 #include "platform/core/TextCodec.h"
 #include "platform/drawing/X11Window.h"
@@ -45,7 +46,7 @@ public:
     bool notify(QObject *receiver, QEvent *event) override
     {
         bool handled = false;
-        Application.dispatch([&] { handled = QApplication::notify(receiver, event); });
+        dispatchHandler([&] { handled = QApplication::notify(receiver, event); });
         return handled;
     }
 };
@@ -74,6 +75,7 @@ void TApplication::Initialize(const char *programPath)
     QGuiApplication::setDesktopFileName(QStringLiteral("io.github.mirufeza.Mirufeza"));
     installAccessibility();
     installQtTranslations();
+    keepQtSettingsInMemory();
 }
 
 void TApplication::SetTitle(const std::string &title)
@@ -85,11 +87,12 @@ void TApplication::SetTitle(const std::string &title)
 // The main form is the program's taskbar entry: minimised, it goes by the application's title.
 void TApplication::showTitleOnMainForm()
 {
-    if (!m_mainForm)
+    TForm *mainForm = MainForm();
+    if (!mainForm)
         return;
     const QString title = QString::fromStdString(text::cp932ToUtf8(m_title));
-    m_mainForm->setWindowIconText(title);
-    if (QWindow *handle = m_mainForm->windowHandle())
+    mainForm->setWindowIconText(title);
+    if (QWindow *handle = mainForm->windowHandle())
         x11::setIconName(*handle, title);
 }
 
@@ -97,11 +100,12 @@ void TApplication::adopt(TForm *form)
 {
     m_forms.push_back(form);
     if (!m_minimizer)
-        m_minimizer = std::make_unique<WindowMinimizer>();
+        m_minimizer = std::make_unique<WindowMinimizer>(m_forms);
     m_minimizer->watch(*form);
-    if (!m_mainForm) {
-        m_mainForm = form;
-        form->setMainForm(true);
+    if (form == MainForm()) {
+        // The program's one taskbar entry, and closing it ends the program.
+        form->setTaskbarEntry(true);
+        QObject::connect(form, &TForm::closed, [] { QCoreApplication::exit(0); });
         form->winId(); // the main form's platform window exists from now on
         showTitleOnMainForm();
     }
@@ -110,13 +114,13 @@ void TApplication::adopt(TForm *form)
 void TApplication::runOnCreate(TForm &form) noexcept
 {
     if (form.OnCreate)
-        dispatch(form.OnCreate);
+        dispatchHandler(form.OnCreate);
 }
 
 void TApplication::Run()
 {
-    if (m_mainForm)
-        m_mainForm->Show();
+    if (TForm *mainForm = MainForm())
+        mainForm->Show();
     QCoreApplication::exec();
 }
 
@@ -149,11 +153,6 @@ void TApplication::showEscaped(const Exception &error) noexcept
     }
 }
 
-void TApplication::dispatch(const std::function<void()> &handler) noexcept
-{
-    dispatchHandler(handler);
-}
-
 void TApplication::Minimize()
 {
     if (m_minimizer)
@@ -162,13 +161,11 @@ void TApplication::Minimize()
 
 void TApplication::destroyForms()
 {
-    if (m_minimizer)
-        m_minimizer->forget();
+    m_minimizer.reset(); // it watches the windows and reads their list
     while (!m_forms.empty()) {
         delete m_forms.back();
         m_forms.pop_back();
     }
-    m_mainForm = nullptr;
 }
 
 void TApplication::shutdown()

@@ -25,7 +25,8 @@ public:
     TApplication &operator=(const TApplication &) = delete;
 
     // Starts Qt (unless a QApplication exists already, as in tests) with no arguments of the
-    // command line, and loads Qt's own Japanese texts for its dialogs.
+    // command line, loads Qt's own Japanese texts for its dialogs and keeps Qt's own settings
+    // (the colour dialog's custom colours) in memory, out of every file.
     void Initialize(const char *programPath = "mirufeza");
 
     // Code page 932: the error box's caption, and the main form's name while it is minimised
@@ -39,7 +40,8 @@ public:
     // error on.
     template<class T> void CreateForm(T *&reference);
 
-    TForm *MainForm() const { return m_mainForm; }
+    // The first window created; null before it and once the windows are gone.
+    TForm *MainForm() const { return m_forms.empty() ? nullptr : m_forms.front(); }
 
     // Shows the main form and processes events until it is closed; errors escaping a handler
     // are shown and processing goes on.
@@ -51,11 +53,6 @@ public:
     // escapes them is shown in the error box (one not of the program's family with no text),
     // then the windows and Qt go. Returns the program's exit code, 0 in every case.
     int runEntryPoint(const std::function<void()> &startUpAndRun) noexcept;
-
-    // Runs one of the program's handlers: an error escaping it is shown in the error box and the
-    // program goes on. The controls and timers reach the same through dispatchHandler, which
-    // forwards escaped errors here; the application object's own event handling uses this.
-    void dispatch(const std::function<void()> &handler) noexcept;
 
     // Every visible window of the program leaves the screen: the main form is minimised, the
     // others are hidden. Nothing happens while the main form is minimised. However the main form
@@ -77,8 +74,7 @@ private:
 
     std::unique_ptr<QApplication> m_qt;
     std::string m_title;
-    std::vector<TForm *> m_forms; // in the order of creation
-    TForm *m_mainForm = nullptr;
+    std::vector<TForm *> m_forms; // in the order of creation; the first is the main form
     std::unique_ptr<WindowMinimizer> m_minimizer; // made with the first window
 };
 

@@ -7,30 +7,31 @@
 #include <algorithm>
 #include <utility>
 
-void WindowMinimizer::watch(TForm &form)
+WindowMinimizer::WindowMinimizer(const std::vector<TForm *> &forms)
+    : m_forms(forms)
 {
-    m_forms.push_back(&form);
-    if (!m_mainForm)
-        m_mainForm = &form;
-    form.installEventFilter(this);
 }
 
-void WindowMinimizer::forget()
+TForm *WindowMinimizer::mainForm() const
 {
-    m_hiddenByMinimize.clear();
-    m_forms.clear();
-    m_mainForm = nullptr;
+    return m_forms.empty() ? nullptr : m_forms.front();
+}
+
+void WindowMinimizer::watch(TForm &form)
+{
+    form.installEventFilter(this);
 }
 
 void WindowMinimizer::minimize()
 {
-    if (!m_mainForm || m_mainForm->isMinimized())
+    TForm *main = mainForm();
+    if (!main || main->isMinimized())
         return;
     // Qt has no minimising of a whole application: the other windows are hidden (they leave the
     // screen even with no window manager) and the main form goes to the taskbar. Its state
     // change then finds nothing more to hide.
     hideOtherForms();
-    m_mainForm->showMinimized();
+    main->showMinimized();
 }
 
 // Tells when the main form is minimised, by minimize() or from outside, and when it comes back.
@@ -39,10 +40,11 @@ bool WindowMinimizer::eventFilter(QObject *watched, QEvent *event)
     // A window the program shows again after minimize() is its own business from then on.
     if (event->type() == QEvent::Show)
         std::erase(m_hiddenByMinimize, watched);
-    if (event->type() == QEvent::WindowStateChange && watched == m_mainForm) {
+    TForm *main = mainForm();
+    if (event->type() == QEvent::WindowStateChange && watched == main) {
         const bool was
             = static_cast<QWindowStateChangeEvent *>(event)->oldState() & Qt::WindowMinimized;
-        const bool is = m_mainForm->windowState() & Qt::WindowMinimized;
+        const bool is = main->windowState() & Qt::WindowMinimized;
         if (!was && is)
             hideOtherForms();
         else if (was && !is)
@@ -53,8 +55,9 @@ bool WindowMinimizer::eventFilter(QObject *watched, QEvent *event)
 
 void WindowMinimizer::hideOtherForms()
 {
+    TForm *main = mainForm();
     for (TForm *form : m_forms) {
-        if (form != m_mainForm && form->isVisible()) {
+        if (form != main && form->isVisible()) {
             form->hide();
             m_hiddenByMinimize.push_back(form);
         }

@@ -14,10 +14,12 @@ class TForm;
 class WindowMinimizer : public QObject
 {
 public:
-    // One more window of the program to look after; the first one is the main form.
+    // The application object's windows, in the order of creation: the first is the main form.
+    // The list is read, never kept; the minimiser must go before the windows it names.
+    explicit WindowMinimizer(const std::vector<TForm *> &forms);
+
+    // Starts watching one more window of the list.
     void watch(TForm &form);
-    // Forgets every window (they are about to go).
-    void forget();
 
     // Hides the other visible windows and minimises the main form; nothing happens while the main
     // form is minimised or when there is none.
@@ -27,10 +29,10 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    TForm *mainForm() const;
     void hideOtherForms();
     void restoreHiddenForms();
 
-    std::vector<TForm *> m_forms; // in the order of creation
-    TForm *m_mainForm = nullptr;
+    const std::vector<TForm *> &m_forms;
     std::vector<QPointer<TForm>> m_hiddenByMinimize;
 };

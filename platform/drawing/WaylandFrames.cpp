@@ -142,8 +142,9 @@ void flushConnection()
     wl_display_flush(display);
 }
 
-FrameWait waitForFrameDone(QWindow *window, std::uint32_t timeoutMs)
+FrameWait waitForFrameDone(QWindow *window, std::uint32_t refreshIntervalMs)
 {
+    constexpr std::uint32_t patienceInRefreshes = 5;
     Connection &connection = Connection::get();
     wl_display *display = connection.display();
     FrameRequest *request = display ? connection.findRequest(window) : nullptr;
@@ -151,7 +152,8 @@ FrameWait waitForFrameDone(QWindow *window, std::uint32_t timeoutMs)
         return FrameWait::Unknown;
     wl_event_queue *queue = connection.queue();
     using Clock = std::chrono::steady_clock;
-    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    const Clock::time_point deadline
+        = Clock::now() + std::chrono::milliseconds(patienceInRefreshes * refreshIntervalMs);
     while (!request->done) {
         // The usual way to read with other readers about (Qt's own): announce the read, and
         // first dispatch what another reader has already put on our queue.

@@ -22,8 +22,10 @@ enum class FrameWait {
     TimedOut, // no word from the compositor in time (a hidden or covered window may get none)
 };
 
-// Blocks until the compositor says that the frame with the window's last drawing was shown, for
-// at most timeoutMs, without running Qt's event loop: the answer comes on a queue of its own.
-FrameWait waitForFrameDone(QWindow *window, std::uint32_t timeoutMs);
+// Blocks until the compositor says that the frame with the window's last drawing was shown,
+// without running Qt's event loop: the answer comes on a queue of its own. A compositor answers
+// within a refresh or two; it is given a few refreshes (refreshIntervalMs each), and more would
+// mean that the window is not being shown: the caller goes on without the answer.
+FrameWait waitForFrameDone(QWindow *window, std::uint32_t refreshIntervalMs);
 
 } // namespace wayland_frames

@@ -74,9 +74,10 @@ void setText(xcb_connection_t *c, xcb_window_t window, xcb_atom_t name, const QB
 class FrameWatcher : public QObject, public QAbstractNativeEventFilter
 {
 public:
-    FrameWatcher(QObject *application, xcb_atom_t frameExtents)
+    FrameWatcher(QObject *application, xcb_atom_t frameExtents, QEvent::Type frameChanged)
         : QObject(application)
         , m_frameExtents(frameExtents)
+        , m_frameChanged(frameChanged)
     {
     }
 
@@ -91,12 +92,13 @@ public:
         if (change->atom != m_frameExtents)
             return false;
         if (QWidget *widget = QWidget::find(change->window))
-            QCoreApplication::postEvent(widget, new QEvent(frameChangedEvent()));
+            QCoreApplication::postEvent(widget, new QEvent(m_frameChanged));
         return false;
     }
 
 private:
     xcb_atom_t m_frameExtents;
+    QEvent::Type m_frameChanged;
 };
 
 } // namespace
@@ -106,6 +108,11 @@ bool available()
     return connection() != nullptr;
 }
 
+namespace {
+
+// Lets go of the window only once the window manager has, after it was unmapped: a window mapped
+// again before that may be managed afresh with the old management's leftovers (the window
+// manager erases the window's states when it lets go).
 void awaitWithdrawal(const QWindow &window)
 {
     xcb_connection_t *c = connection();
@@ -122,6 +129,8 @@ void awaitWithdrawal(const QWindow &window)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
 }
+
+} // namespace
 
 // Names of the window's dynamic properties that hold what rememberUserStates read.
 constexpr const char *keptStatesProperty = "mirufezaKeptStates";
@@ -148,6 +157,8 @@ void rememberUserStates(QWindow &window)
                                xcb_get_property_value(desktop.get()))))
                            : QVariant());
 }
+
+namespace {
 
 void writeStatesBeforeMap(const QWindow &window, bool skipTaskbar)
 {
@@ -177,6 +188,16 @@ void writeStatesBeforeMap(const QWindow &window, bool skipTaskbar)
     xcb_flush(c);
 }
 
+} // namespace
+
+void prepareMap(const QWindow &window, bool skipTaskbar, bool titledWithoutButtons)
+{
+    awaitWithdrawal(window);
+    writeStatesBeforeMap(window, skipTaskbar);
+    if (titledWithoutButtons)
+        setTitledFrameWithoutButtons(window);
+}
+
 void setTitledFrameWithoutButtons(const QWindow &window)
 {
     xcb_connection_t *c = connection();
@@ -204,19 +225,14 @@ void setIconName(const QWindow &window, const QString &name)
     xcb_flush(c);
 }
 
-QEvent::Type frameChangedEvent()
-{
-    static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
-    return type;
-}
-
-void watchFrames()
+void watchFrames(QEvent::Type frameChanged)
 {
     static QPointer<FrameWatcher> watcher; // one for each run of Qt, gone with it
     xcb_connection_t *c = connection();
     if (!c || watcher)
         return;
-    watcher = new FrameWatcher(QCoreApplication::instance(), atom(c, "_NET_FRAME_EXTENTS"));
+    watcher = new FrameWatcher(QCoreApplication::instance(), atom(c, "_NET_FRAME_EXTENTS"),
+                               frameChanged);
     QCoreApplication::instance()->installNativeEventFilter(watcher);
 }
 

@@ -11,21 +11,17 @@ namespace x11 {
 
 bool available();
 
-// Lets go of the window only once the window manager has, after it was unmapped: a window mapped
-// again before that may be managed afresh with the old management's leftovers (the window
-// manager erases the window's states when it lets go). Bounded: a window manager that never
-// answers costs a tenth of a second.
-void awaitWithdrawal(const QWindow &window);
-
 // What the user had the window manager do to the shown window and expects to find again when it
 // is shown next: kept on top or below the others, on all workspaces or on which one. Window
 // managers erase these when the window is hidden (unmapped); read them just before.
 void rememberUserStates(QWindow &window);
 
-// Written into the states of a window that is not mapped, so that the window manager reads them
-// as it maps it: those remembered when it was hidden, and, with skipTaskbar, no taskbar or pager
-// entry of its own.
-void writeStatesBeforeMap(const QWindow &window, bool skipTaskbar);
+// Just before the window is mapped: what the window manager reads as it takes the window on. It
+// waits until the window manager has let go of the window's last mapping (bounded: a tenth of a
+// second), then writes back the states remembered when the window was hidden, with skipTaskbar
+// no taskbar or pager entry of its own, and with titledWithoutButtons the frame of
+// setTitledFrameWithoutButtons.
+void prepareMap(const QWindow &window, bool skipTaskbar, bool titledWithoutButtons);
 
 // The frame offers a title, a border and resize handles, and neither a menu nor a button; the
 // window manager moves and resizes the window and does nothing else with it.
@@ -35,9 +31,9 @@ void setTitledFrameWithoutButtons(const QWindow &window);
 // _NET_WM_ICON_NAME).
 void setIconName(const QWindow &window, const QString &name);
 
-// Sent (posted) to a widget of the program when the window manager changed the frame around its
-// top-level window. Qt itself has no event for that.
-QEvent::Type frameChangedEvent();
-void watchFrames();
+// From now on, an event of the given type is posted to a widget of the program whenever the window
+// manager changed the frame around its top-level window; Qt itself has no event for that. The
+// first call of a run of Qt sets the type.
+void watchFrames(QEvent::Type frameChanged);
 
 } // namespace x11

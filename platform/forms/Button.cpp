@@ -10,7 +10,7 @@ TButton::TButton(TForm *form, const char *objectName)
     : QPushButton(form->clientArea())
 {
     setObjectName(objectName);
-    setFont(form->Font->toQFont());
+    setFont(form->Font()->toQFont());
     setAutoDefault(false);
     setDefault(false);
     connect(this, &QPushButton::clicked, this, [this] {

@@ -16,8 +16,8 @@ HDC TCanvas::Handle()
         throw Exception("デバイス コンテキストの作成に失敗しました");
     m_context.window = &m_form;
     m_context.clientArea = m_form.clientGeometry();
-    m_context.font = m_form.Font->toQFont();
-    m_context.textColor = toQColor(m_form.Font->Color());
+    m_context.font = m_form.Font()->toQFont();
+    m_context.textColor = toQColor(m_form.Font()->Color());
     m_context.backgroundColor = toQColor(m_form.Color());
     return &m_context;
 }

@@ -6,7 +6,8 @@
 
 // The colour dialog: Qt's, modal to all the program's windows, in Japanese when Qt's translations
 // are loaded. Color starts black and is the colour last confirmed during the run; it is what the
-// dialog preselects. The custom colours of the dialog last for the run and are kept in no file.
+// dialog preselects. The custom colours of the dialog last for the run and are kept in no file:
+// the application object's start-up points Qt's settings away from every file.
 class TColorDialog : public QObject
 {
     Q_OBJECT

@@ -83,7 +83,7 @@ TEdit::TEdit(TForm *form, const char *objectName)
     : QLineEdit(form->clientArea())
 {
     setObjectName(objectName);
-    setFont(form->Font->toQFont());
+    setFont(form->Font()->toQFont());
     setValidator(new Cp932InputLimit(this));
     connect(this, &QLineEdit::textChanged, this, [this](const QString &shown) { m_shown = shown; });
     connect(this, &QLineEdit::textEdited, this, [this](const QString &shown) {

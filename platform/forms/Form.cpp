@@ -17,18 +17,16 @@
 
 TForm::TForm(QWidget *parent, FormFrame frame)
     : QWidget(parent, Qt::Window)
-    , Font(new TFont)
-    , Canvas(new TCanvas(*this))
-    , m_font(Font)
-    , m_canvas(Canvas)
+    , m_font(std::make_unique<TFont>())
+    , m_canvas(std::make_unique<TCanvas>(*this))
     , m_frameFitting(*this)
 {
-    Font->OnChange = [this] { fontChanged(); };
+    m_font->OnChange = [this] { fontChanged(); };
     setAttribute(Qt::WA_OpaquePaintEvent);
     if (frame == FormFrame::AlwaysDrawn || wayland_decorations::programDrawsFrames())
         m_drawnFrame = new DrawnFrame(*this);
     applyWindowFlags();
-    x11::watchFrames();
+    x11::watchFrames(FrameFitting::frameChangedEventType());
 }
 
 TForm::~TForm() = default;
@@ -40,7 +38,7 @@ bool TForm::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::Expose && watched == windowHandle()
         && windowHandle()->isExposed()) {
         // Mapped: the frame it was given can be read now.
-        QCoreApplication::postEvent(this, new QEvent(x11::frameChangedEvent()));
+        QCoreApplication::postEvent(this, new QEvent(FrameFitting::frameChangedEventType()));
         expose_repaint::repaintExposed(
             *this, expose_repaint::exposedRegion(*static_cast<QExposeEvent *>(event)));
     }
@@ -109,21 +107,7 @@ void TForm::applyFrameHints()
         x11::setTitledFrameWithoutButtons(*windowHandle());
 }
 
-// Just before the window is mapped: what the window manager reads as it takes the window on.
-void TForm::prepareMapping()
-{
-    QWindow *handle = windowHandle();
-    if (!handle)
-        return;
-    x11::awaitWithdrawal(*handle);
-    // The states it had when hidden come back. The program's one taskbar entry is the main
-    // form's; the other windows stay out of taskbars and pagers. (They are not made transient for
-    // it: window managers would take them off the screen with it, the display window included.)
-    x11::writeStatesBeforeMap(*handle, !m_isMainForm);
-    applyFrameHints();
-}
-
-void TForm::SetPosition(int left, int top)
+void TForm::moveFrameTo(int left, int top)
 {
     move(left, top);
     m_frameFitting.setOuterPosition(left, top);
@@ -170,7 +154,7 @@ void TForm::setOuterConstraints(int minWidth, int minHeight, int maxWidth, int m
 
 bool TForm::event(QEvent *event)
 {
-    if (event->type() == x11::frameChangedEvent()) {
+    if (event->type() == FrameFitting::frameChangedEventType()) {
         m_frameFitting.followFrame();
         return true;
     }
@@ -182,7 +166,11 @@ bool TForm::event(QEvent *event)
         applyFrameHints();
         break;
     case QEvent::Show: // sent before the window is mapped
-        prepareMapping();
+        // A window without a taskbar entry stays out of pagers too. (The other windows are not
+        // made transient for the main form: window managers would take them off the screen with
+        // it, the display window included.)
+        if (QWindow *handle = windowHandle())
+            x11::prepareMap(*handle, !m_taskbarEntry, !m_borderIcons.SystemMenu);
         m_frameFitting.followFrame();
         break;
     case QEvent::Move:
@@ -204,11 +192,7 @@ std::uint32_t TForm::screenRefreshIntervalMs() const
 
 bool TForm::waitForShownFrame()
 {
-    // A compositor answers within a refresh or two; more than a few means the window is not
-    // being shown, and the tick goes on without the answer.
-    constexpr std::uint32_t patienceInRefreshes = 5;
-    return wayland_frames::waitForFrameDone(windowHandle(),
-                                            patienceInRefreshes * screenRefreshIntervalMs())
+    return wayland_frames::waitForFrameDone(windowHandle(), screenRefreshIntervalMs())
         != wayland_frames::FrameWait::Unknown;
 }
 
@@ -257,8 +241,7 @@ void TForm::closeEvent(QCloseEvent *event)
     // window would come back as a new one, without what the window manager kept for it.
     event->ignore();
     hide();
-    if (m_isMainForm)
-        QCoreApplication::exit(0);
+    emit closed();
 }
 
 void TForm::paintEvent(QPaintEvent *event)

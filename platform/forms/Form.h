@@ -52,9 +52,9 @@ public:
     std::function<void(TCloseAction &)> OnClose;
 
     // The window's font; controls whose ParentFont is on use it too.
-    TFont *const Font;
+    TFont *Font() const { return m_font.get(); }
     // The drawing surface of the client area.
-    TCanvas *const Canvas;
+    TCanvas *Canvas() const { return m_canvas.get(); }
 
     std::string Caption() const { return m_caption; }
     void SetCaption(const std::string &caption);
@@ -66,8 +66,8 @@ public:
     void SetBorderStyle(TFormBorderStyle style);
     void SetBorderIcons(TBorderIcons icons);
 
-    // Position of the frame's top-left corner on the screen.
-    void SetPosition(int left, int top);
+    // Moves the window so that its frame's top-left corner is there on the screen.
+    void moveFrameTo(int left, int top);
     void setClientSize(int width, int height);
     TRect ClientRect() const;
 
@@ -89,12 +89,17 @@ public:
     void Show();
     // Hiding keeps the native window, and what the user had the window manager do to it.
     void setVisible(bool visible) override;
-    // Runs OnClose; the main form then ends the application, any other form hides.
+    // Runs OnClose; unless it says caNone, the form hides and tells closed().
     void Close();
 
-    // Set by the application object on the first window it creates.
-    bool isMainForm() const { return m_isMainForm; }
-    void setMainForm(bool mainForm) { m_isMainForm = mainForm; }
+    // Whether the window has an entry of its own in taskbars and pagers (the program has one, its
+    // main form's); off by default. Read as the window is mapped.
+    bool hasTaskbarEntry() const { return m_taskbarEntry; }
+    void setTaskbarEntry(bool entry) { m_taskbarEntry = entry; }
+
+signals:
+    // The window was closed (by Close, its close box or the desktop) and is hidden now.
+    void closed();
 
 protected:
     bool event(QEvent *event) override;
@@ -109,7 +114,6 @@ protected:
 
 private:
     void applyFrameHints();
-    void prepareMapping();
 
     DrawnFrame *m_drawnFrame = nullptr; // a child: goes with the form
     std::unique_ptr<TFont> m_font;
@@ -119,6 +123,6 @@ private:
     TColor m_color = clBtnFace;
     TFormBorderStyle m_borderStyle = bsSizeable;
     TBorderIcons m_borderIcons;
-    bool m_isMainForm = false;
+    bool m_taskbarEntry = false;
     bool m_closingByProgram = false; // a close not asked for by the desktop
 };

@@ -11,6 +11,12 @@ FrameFitting::FrameFitting(QWidget &window)
     QObject::connect(&m_settling, &QTimer::timeout, [this] { followFrame(true); });
 }
 
+QEvent::Type FrameFitting::frameChangedEventType()
+{
+    static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
+    return type;
+}
+
 void FrameFitting::setOuterSize(int width, int height)
 {
     m_outerSized = true;

@@ -2,6 +2,7 @@
 
 #include "platform/forms/FrameFitDecision.h"
 
+#include <QEvent>
 #include <QPoint>
 #include <QSize>
 #include <QTimer>
@@ -18,6 +19,10 @@ class FrameFitting
 {
 public:
     explicit FrameFitting(QWidget &window);
+
+    // The event posted to a window whose frame may have changed: mapped, or the window manager
+    // changed it. Qt itself has none; the window answers it with followFrame().
+    static QEvent::Type frameChangedEventType();
 
     void setOuterSize(int width, int height);
     // Where the frame's top-left corner goes on the screen.

@@ -53,7 +53,7 @@ void TLabel::SetParentFont(bool parentFont)
     if (parentFont) {
         m_ownFont.reset();
     } else {
-        m_ownFont = std::make_unique<TFont>(*m_form->Font);
+        m_ownFont = std::make_unique<TFont>(*m_form->Font());
         m_ownFont->OnChange = [this] { fontChanged(); };
     }
     fontChanged();
@@ -61,7 +61,7 @@ void TLabel::SetParentFont(bool parentFont)
 
 TFont *TLabel::Font() const
 {
-    return m_ownFont ? m_ownFont.get() : m_form->Font;
+    return m_ownFont ? m_ownFont.get() : m_form->Font();
 }
 
 void TLabel::SetAutoSize(bool autoSize)

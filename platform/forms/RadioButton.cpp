@@ -8,7 +8,7 @@ TRadioButton::TRadioButton(TForm *form, const char *objectName)
     : QRadioButton(form->clientArea())
 {
     setObjectName(objectName);
-    setFont(form->Font->toQFont());
+    setFont(form->Font()->toQFont());
     followChecked(false);
     connect(this, &QRadioButton::toggled, this, [this](bool checked) {
         followChecked(checked);

@@ -227,11 +227,10 @@ int main(int argc, char **argv)
     }
 
     // Covered by another window and uncovered again, the window shows its own content there:
-    // the word drawn over it is gone.
-    // A slow tick's word stays until something paints over it.
+    // the word drawn over it is gone. (A slow tick's word stays; a fast one's is covered at once.)
     slowTick(*window, modes);
-    QTest::qWait(200);
-    check(redOnScreen(folder, wordArea) > 20, "the slow tick's word stays on the screen");
+    QTest::qWait(100);
+    check(redOnScreen(folder, wordArea) > 20, "the slow tick's word is on the screen again");
     QWidget cover;
     cover.setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     cover.setStyleSheet("background: blue");

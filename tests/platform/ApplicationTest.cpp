@@ -2,6 +2,7 @@
 #include "platform/application/ErrorBox.h"
 #include "platform/core/TextCodec.h"
 #include "platform/drawing/InvalidateRect.h"
+#include "platform/forms/HandlerDispatch.h"
 
 #include "ModalCloser.h"
 
@@ -75,8 +76,8 @@ TEST_F(ApplicationTest,
     create(ProbeB);
     EXPECT_EQ(ProbeForm::seenWhileConstructing, ProbeB);
     EXPECT_EQ(Application.MainForm(), ProbeA);
-    EXPECT_TRUE(ProbeA->isMainForm());
-    EXPECT_FALSE(ProbeB->isMainForm());
+    EXPECT_TRUE(ProbeA->hasTaskbarEntry()); // the program's one
+    EXPECT_FALSE(ProbeB->hasTaskbarEntry());
     EXPECT_FALSE(ProbeA->isVisible()); // Run shows it, not CreateForm
 }
 
@@ -161,9 +162,9 @@ TEST_F(ApplicationTest, DispatchShowsErrorsOfTheFamilyWithTheirTextAndOthersWith
 {
     ModalCloser closer;
     bool after = false;
-    Application.dispatch([] { throw EOutOfResources("タイマーを取得できません"); });
-    Application.dispatch([] { throw std::runtime_error("not ours"); });
-    Application.dispatch([] { throw 42; });
+    dispatchHandler([] { throw EOutOfResources("タイマーを取得できません"); });
+    dispatchHandler([] { throw std::runtime_error("not ours"); });
+    dispatchHandler([] { throw 42; });
     after = true;
     EXPECT_TRUE(after);
     ASSERT_EQ(closer.boxes.size(), 3u);

@@ -17,9 +17,9 @@ protected:
     void SetUp() override
     {
         form.SetColor(clWhite);
-        form.Font->SetName("IPAPGothic");
-        form.Font->SetHeight(-20);
-        form.Font->SetColor(clBlack);
+        form.Font()->SetName("IPAPGothic");
+        form.Font()->SetHeight(-20);
+        form.Font()->SetColor(clBlack);
         form.resize(300, 120);
         form.Show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
@@ -30,7 +30,7 @@ protected:
                  unsigned format = DT_WORDBREAK)
     {
         form.repaint();
-        DrawTextA(form.Canvas->Handle(), text, length, &rect, format);
+        DrawTextA(form.Canvas()->Handle(), text, length, &rect, format);
         return screenInk();
     }
     // Everything on the window that is not its white background.
@@ -146,8 +146,8 @@ TEST_F(CanvasTest, BlanksFillTheirCellsOnEveryLineAndNothingBeyond)
         TRect rect {0, 0, 300, 120};
         form.repaint();
         const int wordHeight
-            = DrawTextA(form.Canvas->Handle(), c.before.c_str(), -1, &rect, DT_WORDBREAK);
-        EXPECT_EQ(DrawTextA(form.Canvas->Handle(), c.blank.c_str(), -1, &rect, DT_WORDBREAK),
+            = DrawTextA(form.Canvas()->Handle(), c.before.c_str(), -1, &rect, DT_WORDBREAK);
+        EXPECT_EQ(DrawTextA(form.Canvas()->Handle(), c.blank.c_str(), -1, &rect, DT_WORDBREAK),
                   wordHeight); // as many lines as the word, here
         const QImage ink = screenInk();
         for (const QRect &area : c.covered)
@@ -160,8 +160,8 @@ TEST_F(CanvasTest, BlanksFillTheirCellsOnEveryLineAndNothingBeyond)
 TEST_F(CanvasTest, HandleCarriesTheFormsFontAndColorsAsTheyAreNow)
 {
     form.SetColor(clBtnFace);
-    form.Font->SetColor(clWindowText);
-    HDC dc = form.Canvas->Handle();
+    form.Font()->SetColor(clWindowText);
+    HDC dc = form.Canvas()->Handle();
     EXPECT_EQ(dc->font.pixelSize(), 20);
     EXPECT_EQ(dc->backgroundColor, QGuiApplication::palette().color(QPalette::Button));
 
@@ -169,14 +169,14 @@ TEST_F(CanvasTest, HandleCarriesTheFormsFontAndColorsAsTheyAreNow)
     QPalette changed = before;
     changed.setColor(QPalette::Button, QColor(1, 2, 3));
     QGuiApplication::setPalette(changed);
-    EXPECT_EQ(form.Canvas->Handle()->backgroundColor, QColor(1, 2, 3));
+    EXPECT_EQ(form.Canvas()->Handle()->backgroundColor, QColor(1, 2, 3));
     QGuiApplication::setPalette(before);
 }
 
 TEST(CanvasOfAHiddenForm, IsHandedOutAndDrawsWithoutError)
 {
     TForm hidden;
-    HDC dc = hidden.Canvas->Handle();
+    HDC dc = hidden.Canvas()->Handle();
     ASSERT_NE(dc, nullptr);
     EXPECT_FALSE(hidden.isVisible());
     TRect rect {0, 0, 100, 30};

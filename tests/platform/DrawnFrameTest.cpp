@@ -98,11 +98,11 @@ TEST_P(DrawnFrameTest, KeepsTheClientSizeAndThePlacesOfControlsAndDrawings)
     QImage shown;
     for (TForm *on : {&plain, &form}) {
         on->SetColor(clWhite);
-        on->Font->SetColor(clBlack);
-        on->Font->SetHeight(-20);
+        on->Font()->SetColor(clBlack);
+        on->Font()->SetHeight(-20);
         on->repaint();
         TRect beyondTopAndLeft {-5, -5, 1000, 1000};
-        DrawTextA(on->Canvas->Handle(), "WjWjWjWjWjWjWjWjWjWjWjWjWjWjWjWjWjWjWjWjWjWjWjWjWj", -1,
+        DrawTextA(on->Canvas()->Handle(), "WjWjWjWjWjWjWjWjWjWjWjWjWjWjWjWjWjWjWjWjWjWjWjWjWj", -1,
                   &beyondTopAndLeft, 0);
         shown = on->screen()->grabWindow(on->winId()).toImage();
         QRect &ink = inkOn[on == &form];

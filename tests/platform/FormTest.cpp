@@ -7,12 +7,13 @@
 namespace {
 
 // A window the user has put somewhere through the window manager must come back as the same
-// native window: closed by the program or from its frame, then shown again.
+// native window: closed by the program or from its frame, then shown again. Each close is told
+// (the main form's ends the program).
 TEST(FormTest, AClosedFormComesBackAsTheSameNativeWindow)
 {
-    TForm main;
-    main.setMainForm(true);
     TForm form;
+    int closes = 0;
+    QObject::connect(&form, &TForm::closed, [&] { closes += form.isVisible() ? 100 : 1; });
     form.Show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
     const QPlatformWindow *native = form.windowHandle()->handle();
@@ -20,12 +21,14 @@ TEST(FormTest, AClosedFormComesBackAsTheSameNativeWindow)
 
     form.Close();
     EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(closes, 1);
     form.Show();
     EXPECT_EQ(form.windowHandle()->handle(), native);
     EXPECT_EQ(form.winId(), id);
 
     form.windowHandle()->close(); // as the close box does
     EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(closes, 2);
     form.Show();
     EXPECT_EQ(form.windowHandle()->handle(), native);
 }

@@ -38,7 +38,7 @@ TEST(Label, TakesTheSizeOfItsTextInItsFaceShownOrHidden)
         {"the form's height with the parent font",
          [](TForm &form, TLabel &label) {
              label.SetParentFont(true);
-             form.Font->SetHeight(-40);
+             form.Font()->SetHeight(-40);
          }},
         {"auto size back on",
          [](TForm &, TLabel &label) {
@@ -51,8 +51,8 @@ TEST(Label, TakesTheSizeOfItsTextInItsFaceShownOrHidden)
         for (const auto &c : cases) {
             SCOPED_TRACE(std::string(c.change) + (shownWhileChanging ? ", shown" : ", hidden"));
             TForm form;
-            form.Font->SetName("IPAPGothic");
-            form.Font->SetHeight(-12);
+            form.Font()->SetName("IPAPGothic");
+            form.Font()->SetHeight(-12);
             form.resize(400, 200);
             auto *label = new TLabel(&form, "Label1");
             label->SetParentFont(false);

@@ -33,7 +33,7 @@ TEST_F(StartupTest, WithNoSettingsFileTheWordsAreZeroAndTheDisplayWindowIsBlack)
     EXPECT_EQ(Form2->Edit3->Text(), "0");
     EXPECT_EQ(Form2->Edit4->Text(), "0");
     EXPECT_EQ(Form3->Color(), 0);
-    EXPECT_EQ(Form3->Font->Color(), 0);
+    EXPECT_EQ(Form3->Font()->Color(), 0);
     EXPECT_EQ(Form3->Label1->Font()->Color(), 0);
     EXPECT_TRUE(closer.boxes.empty());
 }

@@ -31,9 +31,9 @@ TEST_F(Unit1Test, WindowHasItsLayout)
     EXPECT_TRUE(Form1->windowFlags() & Qt::WindowMinimizeButtonHint);
     EXPECT_TRUE(Form1->windowFlags() & Qt::WindowCloseButtonHint);
     EXPECT_FALSE(Form1->windowFlags() & Qt::WindowMaximizeButtonHint);
-    EXPECT_EQ(Form1->Font->Name(), text::cp932("ＭＳ Ｐゴシック"));
-    EXPECT_EQ(Form1->Font->Height(), -12);
-    EXPECT_EQ(Form1->Font->Charset(), SHIFTJIS_CHARSET);
+    EXPECT_EQ(Form1->Font()->Name(), text::cp932("ＭＳ Ｐゴシック"));
+    EXPECT_EQ(Form1->Font()->Height(), -12);
+    EXPECT_EQ(Form1->Font()->Charset(), SHIFTJIS_CHARSET);
 
     const struct
     {
@@ -56,7 +56,7 @@ TEST_F(Unit1Test, WindowHasItsLayout)
         EXPECT_EQ(button->text(), qt(c.caption)) << c.name;
         EXPECT_EQ(button->geometry(), c.geometry) << c.name;
         EXPECT_EQ(button->toolTip(), qt(c.hint)) << c.name;
-        EXPECT_EQ(button->font().family(), Form1->Font->toQFont().family()) << c.name;
+        EXPECT_EQ(button->font().family(), Form1->Font()->toQFont().family()) << c.name;
         EXPECT_EQ(button->font().pixelSize(), 12) << c.name;
         if (auto *push = qobject_cast<QPushButton *>(button))
             EXPECT_FALSE(push->isDefault() || push->autoDefault()) << c.name;

@@ -38,7 +38,7 @@ TEST_F(Unit2Test, WindowHasItsLayout)
     EXPECT_EQ(Form2->minimumSize(), Form2->maximumSize());
     EXPECT_TRUE(Form2->windowFlags() & Qt::WindowMinimizeButtonHint);
     EXPECT_FALSE(Form2->windowFlags() & Qt::WindowMaximizeButtonHint);
-    EXPECT_EQ(Form2->Font->Name(), text::cp932("ＭＳ Ｐゴシック"));
+    EXPECT_EQ(Form2->Font()->Name(), text::cp932("ＭＳ Ｐゴシック"));
 
     EXPECT_EQ(Form2->Label1->Caption(), text::cp932("★表示文字設定（文字を指定してください）"));
     EXPECT_EQ(Form2->Label1->pos(), QPoint(16, 16));
@@ -236,7 +236,7 @@ struct ColorButton
 
 const ColorButton colorButtons[] = {
     {"Button1", "iroH", [] { return Form3->Color(); }},
-    {"Button3", "iroM", [] { return Form3->Font->Color(); }},
+    {"Button3", "iroM", [] { return Form3->Font()->Color(); }},
     {"Button4", "iroJ", [] { return Form3->Label1->Font()->Color(); }},
 };
 

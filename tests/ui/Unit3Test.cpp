@@ -102,13 +102,13 @@ TEST_F(Unit3Test, IsBuiltHiddenWithTheLayoutsProperties)
                  & (Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
                     | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
 
-    EXPECT_EQ(form.Font->Name(), text::cp932("HG行書体"));
-    EXPECT_EQ(form.Font->Height(), -21);
-    EXPECT_EQ(form.Font->Size(), 16);
-    EXPECT_TRUE(form.Font->Bold());
-    EXPECT_EQ(form.Font->Charset(), SHIFTJIS_CHARSET);
-    EXPECT_EQ(form.Font->Color(), clWindowText);
-    EXPECT_EQ(QFontInfo(form.Font->toQFont()).family(), "AoyagiKouzanFontT");
+    EXPECT_EQ(form.Font()->Name(), text::cp932("HG行書体"));
+    EXPECT_EQ(form.Font()->Height(), -21);
+    EXPECT_EQ(form.Font()->Size(), 16);
+    EXPECT_TRUE(form.Font()->Bold());
+    EXPECT_EQ(form.Font()->Charset(), SHIFTJIS_CHARSET);
+    EXPECT_EQ(form.Font()->Color(), clWindowText);
+    EXPECT_EQ(QFontInfo(form.Font()->toQFont()).family(), "AoyagiKouzanFontT");
 
     TLabel *label = form.findChild<TLabel *>("Label1");
     ASSERT_EQ(label, form.Label1);
@@ -181,7 +181,7 @@ TEST_P(FormCreateColors, AppliesInOrderUpToTheFirstBadText)
         EXPECT_EQ(error.Message(), c.error);
     }
     EXPECT_EQ(form.Color(), c.background);
-    EXPECT_EQ(form.Font->Color(), c.words);
+    EXPECT_EQ(form.Font()->Color(), c.words);
     EXPECT_EQ(form.Label1->Font()->Color(), c.statusLine);
     EXPECT_FALSE(folder.exists("s/ss.dat") && !c.ini); // reading creates nothing
     EXPECT_EQ(opened(), c.ini ? 3 : 0);
@@ -282,17 +282,17 @@ TEST_F(Unit3Test, RepaintsWipeTheWordsAndSettingTheSameValueDoesNot)
         bool wipes;
     } cases[] = {
         {"same colour", [&] { form.SetColor(clWhite); }, false},
-        {"same word colour", [&] { form.Font->SetColor(red); }, false},
+        {"same word colour", [&] { form.Font()->SetColor(red); }, false},
         {"same size (16 pt is 21 px)", [&] { form.setDisplayFontSize(16); }, false},
         {"same status line", [&] { form.setStatusLine(""); }, false},
         {"colour", [&] { form.SetColor(0xFFFFFE); }, true},
-        {"word colour", [&] { form.Font->SetColor(0x0000FE); }, true},
+        {"word colour", [&] { form.Font()->SetColor(0x0000FE); }, true},
         {"size", [&] { form.setDisplayFontSize(38); }, true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.change);
         form.SetColor(clWhite);
-        form.Font->SetColor(red);
+        form.Font()->SetColor(red);
         settle();
         draw("■■■■■■");
         ASSERT_GT(redIn(firstLine), 50);
@@ -386,12 +386,12 @@ TEST_F(Unit3Test, RepaintsWipeWordsOverTheStatusLineToo)
         std::function<void()> apply;
     } cases[] = {
         {"colour", [&] { form.SetColor(form.Color() ^ 1); }},
-        {"size", [&] { form.setDisplayFontSize(form.Font->Size() == 38 ? 39 : 38); }},
+        {"size", [&] { form.setDisplayFontSize(form.Font()->Size() == 38 ? 39 : 38); }},
         {"every window repainted", [] { InvalidateRect(nullptr, nullptr, false); }},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.change);
-        form.Font->SetSize(38);
+        form.Font()->SetSize(38);
         settle();
         draw("■■■■■■"); // 51 px high: across the status line at 16, 24
         ASSERT_GT(redIn(form.Label1->geometry()), 0);
