@@ -65,7 +65,7 @@ private:
 // Only the pixels the text covers are painted and flushed; everything else in the window, the
 // earlier drawings included, stays as it is, whichever of its buffers the backing store paints
 // into next. The window may be a child: its backing store is its top-level's.
-void paintOnScreen(const TDeviceContext &dc, const QRect &rect, const TextLines &lines)
+void paintOnScreen(const DeviceContext &dc, const QRect &rect, const TextLines &lines)
 {
     QWidget *widget = dc.window;
     QWidget *topLevel = widget->window();
@@ -87,9 +87,9 @@ void paintOnScreen(const TDeviceContext &dc, const QRect &rect, const TextLines 
         lines.paint(painter, rect.topLeft() + offset, dc.textColor, dc.backgroundColor);
     }
     store->endPaint();
-    wayland_frames::requestFrameDone(handle);
+    wayland::requestFrameDone(handle);
     store->flush(region, handle);
-    wayland_frames::flushConnection();
+    wayland::flushConnection();
 }
 
 // The last few texts laid out. A tick draws the same blank and the same few words again and

@@ -6,7 +6,7 @@ class QWindow;
 
 // The compositor's word on what it has shown, for drawings that go straight into a window. Only
 // on Wayland; on any other platform (X11) every call does nothing.
-namespace wayland_frames {
+namespace wayland {
 
 // Just before a drawing is flushed into the window: asks the compositor to say when it has shown
 // the frame with the commit that flush makes. Replaces the window's earlier request.
@@ -26,4 +26,4 @@ enum class FrameWait {
 // at most timeoutMs, without running Qt's event loop: the answer comes on a queue of its own.
 FrameWait waitForFrameDone(QWindow *window, std::uint32_t timeoutMs);
 
-} // namespace wayland_frames
+} // namespace wayland

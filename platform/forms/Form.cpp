@@ -25,7 +25,7 @@ TForm::TForm(QWidget *parent, FormFrame frame)
 {
     Font->OnChange = [this] { fontChanged(); };
     setAttribute(Qt::WA_OpaquePaintEvent);
-    if (frame == FormFrame::AlwaysDrawn || wayland_decorations::programDrawsFrames())
+    if (frame == FormFrame::AlwaysDrawn || wayland::programDrawsFrames())
         m_drawnFrame = new DrawnFrame(*this);
     applyWindowFlags();
     x11::watchFrames();
@@ -41,8 +41,8 @@ bool TForm::eventFilter(QObject *watched, QEvent *event)
         && windowHandle()->isExposed()) {
         // Mapped: the frame it was given can be read now.
         QCoreApplication::postEvent(this, new QEvent(x11::frameChangedEvent()));
-        expose_repaint::repaintExposed(
-            *this, expose_repaint::exposedRegion(*static_cast<QExposeEvent *>(event)));
+        expose::repaintExposed(
+            *this, expose::exposedRegion(*static_cast<QExposeEvent *>(event)));
     }
     return QWidget::eventFilter(watched, event);
 }
@@ -207,9 +207,9 @@ bool TForm::waitForShownFrame()
     // A compositor answers within a refresh or two; more than a few means the window is not
     // being shown, and the tick goes on without the answer.
     constexpr std::uint32_t patienceInRefreshes = 5;
-    return wayland_frames::waitForFrameDone(windowHandle(),
+    return wayland::waitForFrameDone(windowHandle(),
                                             patienceInRefreshes * screenRefreshIntervalMs())
-        != wayland_frames::FrameWait::Unknown;
+        != wayland::FrameWait::Unknown;
 }
 
 void TForm::Show()
@@ -279,5 +279,5 @@ void TForm::fontChanged()
 
 void TForm::repaintClientArea()
 {
-    expose_repaint::repaintClientArea(*this);
+    expose::repaintClientArea(*this);
 }
