@@ -2,7 +2,7 @@
 
 #include "platform/application/ErrorBox.h"
 #include "platform/application/WindowMinimizer.h"
-#include "platform/core/TextCodec.h"
+#include "platform/text/TextToQString.h"
 #include "platform/drawing/X11Window.h"
 #include "platform/forms/Accessibility.h"
 #include "platform/forms/HandlerDispatch.h"
@@ -87,7 +87,7 @@ void TApplication::showTitleOnMainForm()
 {
     if (!m_mainForm)
         return;
-    const QString title = QString::fromStdString(text::cp932ToUtf8(m_title));
+    const QString title = text::toQString(m_title);
     m_mainForm->setWindowIconText(title);
     if (QWindow *handle = m_mainForm->windowHandle())
         x11::setIconName(*handle, title);
@@ -122,7 +122,7 @@ void TApplication::Run()
 
 void TApplication::ShowException(const Exception &error)
 {
-    ErrorBox::show(QString::fromStdString(text::cp932ToUtf8(m_title)), error.Message());
+    ErrorBox::show(text::toQString(m_title), error.Message());
 }
 
 int TApplication::runEntryPoint(const std::function<void()> &startUpAndRun) noexcept

@@ -1,6 +1,6 @@
 #include "platform/drawing/DeviceContext.h"
 
-#include "platform/core/TextCodec.h"
+#include "platform/text/TextToQString.h"
 #include "platform/drawing/WaylandFrames.h"
 #include "platform/text/TextLines.h"
 
@@ -108,7 +108,7 @@ public:
         }
         if (m_entries.size() == capacity)
             m_entries.pop_back();
-        const QString shown = QString::fromStdString(text::cp932ToUtf8(bytes));
+        const QString shown = text::toQString(bytes);
         m_entries.insert(m_entries.begin(),
                          Entry {std::string(bytes), font, width, wordBreak, !shown.isEmpty(),
                                 std::make_unique<TextLines>(shown, font, width, wordBreak)});

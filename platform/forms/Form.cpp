@@ -1,6 +1,6 @@
 #include "platform/forms/Form.h"
 
-#include "platform/core/TextCodec.h"
+#include "platform/text/TextToQString.h"
 #include "platform/drawing/WaylandDecorations.h"
 #include "platform/drawing/WaylandFrames.h"
 #include "platform/drawing/X11Window.h"
@@ -52,7 +52,7 @@ void TForm::SetCaption(const std::string &caption)
     if (caption == m_caption)
         return;
     m_caption = caption;
-    setWindowTitle(QString::fromStdString(text::cp932ToUtf8(caption)));
+    setWindowTitle(text::toQString(caption));
 }
 
 void TForm::SetColor(TColor color)
