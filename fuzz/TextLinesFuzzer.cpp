@@ -7,8 +7,8 @@
 // and is clipped: the rectangle's height does not lay anything out.)
 #include "FuzzCheck.h"
 #include "platform/application/FontSubstitution.h"
-#include "platform/text/TextToQString.h"
 #include "platform/text/TextLines.h"
+#include "platform/text/TextToQString.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 

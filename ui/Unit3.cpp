@@ -62,11 +62,9 @@ TForm3::TForm3(QWidget *parent)
 void TForm3::FormCreate()
 {
     TIniFile ini(settings::settingsFilePath());
-    const std::string background
-        = ini.ReadString(backgroundColorSection, colorKey, entryDefault);
+    const std::string background = ini.ReadString(backgroundColorSection, colorKey, entryDefault);
     const std::string words = ini.ReadString(wordColorSection, colorKey, entryDefault);
-    const std::string statusLine
-        = ini.ReadString(statusLineColorSection, colorKey, entryDefault);
+    const std::string statusLine = ini.ReadString(statusLineColorSection, colorKey, entryDefault);
     // Through Form3, which already names this window while it is being created.
     Form3->SetColor(StringToColor(background));
     Form3->Font->SetColor(StringToColor(words));

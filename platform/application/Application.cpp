@@ -2,10 +2,10 @@
 
 #include "platform/application/ErrorBox.h"
 #include "platform/application/WindowMinimizer.h"
-#include "platform/text/TextToQString.h"
 #include "platform/drawing/X11Window.h"
 #include "platform/forms/Accessibility.h"
 #include "platform/forms/HandlerDispatch.h"
+#include "platform/text/TextToQString.h"
 
 #include <QEvent>
 #include <QLibraryInfo>

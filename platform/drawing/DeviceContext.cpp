@@ -1,8 +1,8 @@
 #include "platform/drawing/DeviceContext.h"
 
-#include "platform/text/TextToQString.h"
 #include "platform/drawing/WaylandFrames.h"
 #include "platform/text/TextLines.h"
+#include "platform/text/TextToQString.h"
 
 #include <QBackingStore>
 #include <QCoreApplication>

@@ -194,11 +194,9 @@ void setTitledFrameWithoutButtons(const QWindow &window)
     constexpr std::uint32_t decorationBorder = 0x2;
     constexpr std::uint32_t decorationResizeHandles = 0x4;
     constexpr std::uint32_t decorationTitle = 0x8;
-    const std::array<std::uint32_t, 5> hints {functionsGiven | decorationsGiven,
-                                              functionResize | functionMove,
-                                              decorationBorder | decorationResizeHandles
-                                                  | decorationTitle,
-                                              0, 0};
+    const std::array<std::uint32_t, 5> hints {
+        functionsGiven | decorationsGiven, functionResize | functionMove,
+        decorationBorder | decorationResizeHandles | decorationTitle, 0, 0};
     const xcb_atom_t motif = atom(c, "_MOTIF_WM_HINTS");
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, idOf(window), motif, motif, 32,
                         static_cast<std::uint32_t>(hints.size()), hints.data());

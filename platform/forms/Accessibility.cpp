@@ -1,9 +1,9 @@
 #include "platform/forms/Accessibility.h"
 
-#include "platform/text/TextToQString.h"
 #include "platform/forms/Form.h"
 #include "platform/forms/Label.h"
 #include "platform/text/Mnemonics.h"
+#include "platform/text/TextToQString.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>

@@ -5,8 +5,7 @@
 #include <string>
 
 // The properties a push button and a radio button share, on the Qt button class below them.
-template <class QtButton>
-class ButtonProperties : public QtButton
+template<class QtButton> class ButtonProperties : public QtButton
 {
 public:
     using QtButton::QtButton;

@@ -24,7 +24,7 @@ int TFont::pixelsPerInch()
 {
     const QScreen *screen = QGuiApplication::primaryScreen();
     const int dpi = screen ? static_cast<int>(std::lround(screen->logicalDotsPerInch()))
-                         : defaultPixelsPerInch;
+                           : defaultPixelsPerInch;
     return dpi > 0 ? dpi : defaultPixelsPerInch;
 }
 

@@ -1,12 +1,12 @@
 #include "platform/forms/Form.h"
 
-#include "platform/text/TextToQString.h"
 #include "platform/drawing/WaylandDecorations.h"
 #include "platform/drawing/WaylandFrames.h"
 #include "platform/drawing/X11Window.h"
 #include "platform/forms/DrawnFrame.h"
 #include "platform/forms/ExposeRepaint.h"
 #include "platform/forms/Label.h"
+#include "platform/text/TextToQString.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -41,8 +41,7 @@ bool TForm::eventFilter(QObject *watched, QEvent *event)
         && windowHandle()->isExposed()) {
         // Mapped: the frame it was given can be read now.
         QCoreApplication::postEvent(this, new QEvent(x11::frameChangedEvent()));
-        expose::repaintExposed(
-            *this, expose::exposedRegion(*static_cast<QExposeEvent *>(event)));
+        expose::repaintExposed(*this, expose::exposedRegion(*static_cast<QExposeEvent *>(event)));
     }
     return QWidget::eventFilter(watched, event);
 }
@@ -208,7 +207,7 @@ bool TForm::waitForShownFrame()
     // being shown, and the tick goes on without the answer.
     constexpr std::uint32_t patienceInRefreshes = 5;
     return wayland::waitForFrameDone(windowHandle(),
-                                            patienceInRefreshes * screenRefreshIntervalMs())
+                                     patienceInRefreshes * screenRefreshIntervalMs())
         != wayland::FrameWait::Unknown;
 }
 

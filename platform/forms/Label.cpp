@@ -1,8 +1,8 @@
 #include "platform/forms/Label.h"
 
-#include "platform/text/TextToQString.h"
 #include "platform/drawing/SystemColors.h"
 #include "platform/forms/Form.h"
+#include "platform/text/TextToQString.h"
 
 #include <QAccessible>
 #include <QEvent>

@@ -16,8 +16,7 @@ QSize expectedSize(const TLabel &label)
 {
     const QFontMetrics metrics(label.Font()->toQFont());
     const std::string caption = label.Caption();
-    const QString shown = caption.empty() ? QStringLiteral(" ")
-                                          : text::toQString(caption);
+    const QString shown = caption.empty() ? QStringLiteral(" ") : text::toQString(caption);
     return {metrics.horizontalAdvance(shown), metrics.height()};
 }
 
