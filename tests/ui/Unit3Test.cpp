@@ -354,7 +354,7 @@ TEST_F(Unit3Test, TheFastTickShowsTheBlankDuringItsPauseAndTheWordAfterIt)
         slowTick(*window, modes, services);
         EXPECT_GT(redIn(client), 0);
         fastTick(*window, modes, services);
-        EXPECT_GT(redIn(client), 0);
+        EXPECT_EQ(redIn(client), 0); // the blank covers the word once it has been shown
         ASSERT_EQ(pauses.size(), 2u);
         EXPECT_EQ(pauses[0], 1000u);
         EXPECT_EQ(pauses[1], window->refreshIntervalMs());
