@@ -56,7 +56,7 @@ struct TimedDisplay : DisplayWindow
 {
     Clock::time_point firstDraw, lastDraw;
     bool drawn = false;
-    TRect ClientRect() const override { return {0, 0, 427, 47}; }
+    TRect clientRect() const override { return {0, 0, 427, 47}; }
     void drawText(std::string_view, const TRect &) override
     {
         lastDraw = Clock::now();

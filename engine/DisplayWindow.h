@@ -15,7 +15,7 @@ class DisplayWindow
 public:
     virtual ~DisplayWindow() = default;
     // The client rectangle: left 0, top 0, right the client width, bottom the client height.
-    virtual TRect ClientRect() const = 0;
+    virtual TRect clientRect() const = 0;
     // Draws code page 932 text straight onto the window's surface into the rectangle, broken
     // between words, in the display font on an opaque background of the window's colour.
     virtual void drawText(std::string_view text, const TRect &rect) = 0;

@@ -12,8 +12,8 @@ void runTick(DisplayWindow &display, const DisplayModeButtons &modes, TickSpeed 
 {
     // One settings object per tick, gone however the tick ends. An error in the word cycle (a
     // failed write, no drawing surface) ends the tick before the status line.
-    TIniFile settings(settings::settingsFilePath());
-    runWordCycle(settings, display, speed, services);
+    TIniFile ini(settings::settingsFilePath());
+    runWordCycle(ini, display, speed, services);
     updateStatusLine(display, modes, speed, services);
 }
 

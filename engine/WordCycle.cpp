@@ -21,34 +21,34 @@ struct Step
 
 // The position names the slot drawn last. It is read afresh for each comparison, as the tick always
 // did, so a file changed by someone else between two reads is seen at once.
-std::optional<Step> dueStep(const TIniFile &settings)
+std::optional<Step> dueStep(const TIniFile &ini)
 {
-    if (settings.ReadString(positionSection, positionKey, entryDefault) == thirdWordKey)
+    if (ini.ReadString(positionSection, positionKey, entryDefault) == thirdWordKey)
         return Step {firstWordKey, firstWordKey};
-    if (settings.ReadString(positionSection, positionKey, entryDefault) == firstWordKey)
+    if (ini.ReadString(positionSection, positionKey, entryDefault) == firstWordKey)
         return Step {secondWordKey, secondWordKey};
-    if (settings.ReadString(positionSection, positionKey, entryDefault) == secondWordKey)
+    if (ini.ReadString(positionSection, positionKey, entryDefault) == secondWordKey)
         return Step {thirdWordKey, thirdWordKey};
     return std::nullopt;
 }
 
 } // namespace
 
-void runWordCycle(TIniFile &settings, DisplayWindow &display, TickSpeed speed,
+void runWordCycle(TIniFile &ini, DisplayWindow &display, TickSpeed speed,
                   const TickServices &services)
 {
-    const std::optional<Step> step = dueStep(settings);
+    const std::optional<Step> step = dueStep(ini);
     if (!step)
         return;
 
     // Every drawing of the tick goes into the same rectangle, even if the window is resized
     // during the pause.
-    const TRect rect = display.ClientRect();
-    const std::string blank = settings.ReadString(wordsSection, blankKey, entryDefault);
+    const TRect rect = display.clientRect();
+    const std::string blank = ini.ReadString(wordsSection, blankKey, entryDefault);
     display.drawText(blank, rect);
     if (speed == TickSpeed::Slow) {
-        display.drawText(settings.ReadString(wordsSection, step->wordKey, entryDefault), rect);
-        settings.WriteString(positionSection, positionKey, step->next);
+        display.drawText(ini.ReadString(wordsSection, step->wordKey, entryDefault), rect);
+        ini.WriteString(positionSection, positionKey, step->next);
         return;
     }
 
@@ -57,14 +57,14 @@ void runWordCycle(TIniFile &settings, DisplayWindow &display, TickSpeed speed,
     // only a rename is left, however slow the disk.
     const std::uint32_t pauseStart = services.tickCount();
     TIniFile::PreparedWrite position
-        = settings.prepareWriteString(positionSection, positionKey, step->next);
+        = ini.prepareWriteString(positionSection, positionKey, step->next);
     // Both readings are whole milliseconds, cut down: a count of n may stand for anything more
     // than n - 1. Only what surely passed is taken off, so the word never comes early.
     const std::uint32_t spent = services.tickCount() - pauseStart;
     const std::uint32_t surelySpent = spent > 0 ? spent - 1 : 0;
     if (surelySpent < fastBlankMs)
         services.sleep(fastBlankMs - surelySpent);
-    display.drawText(settings.ReadString(wordsSection, step->wordKey, entryDefault), rect);
+    display.drawText(ini.ReadString(wordsSection, step->wordKey, entryDefault), rect);
     // The fast word stays until the screen has shown it once, or, where the window system does
     // not say when, one refresh. Then the blank covers it at once: the rename of the position and
     // the next tick's reading would otherwise hold the word into the following refresh. The

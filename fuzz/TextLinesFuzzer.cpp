@@ -7,8 +7,8 @@
 // and is clipped: the rectangle's height does not lay anything out.)
 #include "FuzzCheck.h"
 #include "platform/application/FontSubstitution.h"
-#include "platform/core/TextCodec.h"
 #include "platform/text/TextLines.h"
+#include "platform/text/TextToQString.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -112,7 +112,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *bytes, std::size_t siz
 
     font->setPixelSize(pixelSize);
     font->setBold(bold);
-    const QString shown = QString::fromStdString(text::cp932ToUtf8(text));
+    const QString shown = text::toQString(text);
     const TextLines layout(shown, *font, width, true);
 
     QString joined;

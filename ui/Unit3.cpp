@@ -61,21 +61,19 @@ TForm3::TForm3(QWidget *parent)
 
 void TForm3::FormCreate()
 {
-    TIniFile settings(settings::settingsFilePath());
-    const std::string background
-        = settings.ReadString(backgroundColorSection, colorKey, entryDefault);
-    const std::string words = settings.ReadString(wordColorSection, colorKey, entryDefault);
-    const std::string statusLine
-        = settings.ReadString(statusLineColorSection, colorKey, entryDefault);
+    TIniFile ini(settings::settingsFilePath());
+    const std::string background = ini.ReadString(backgroundColorSection, colorKey, entryDefault);
+    const std::string words = ini.ReadString(wordColorSection, colorKey, entryDefault);
+    const std::string statusLine = ini.ReadString(statusLineColorSection, colorKey, entryDefault);
     // Through Form3, which already names this window while it is being created.
     Form3->SetColor(StringToColor(background));
     Form3->Font()->SetColor(StringToColor(words));
     Form3->Label1->Font()->SetColor(StringToColor(statusLine));
 }
 
-TRect TForm3::ClientRect() const
+TRect TForm3::clientRect() const
 {
-    return TForm::ClientRect();
+    return ClientRect();
 }
 
 void TForm3::drawText(std::string_view text, const TRect &rect)

@@ -20,7 +20,7 @@ public:
     void FormCreate();
 
     // What the ticks use.
-    TRect ClientRect() const override;
+    TRect clientRect() const override;
     void drawText(std::string_view text, const TRect &rect) override;
     std::uint32_t refreshIntervalMs() const override;
     bool waitForShownFrame() override;

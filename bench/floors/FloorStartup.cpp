@@ -43,8 +43,8 @@ int main(int argc, char **argv)
 
     QWidget main;
     main.setWindowTitle(QString::fromUtf8("ノルヴァン+α"));
-    QWidget settings;
-    settings.setWindowTitle(QString::fromUtf8("設定・・・ノルヴァン＋α0.8"));
+    QWidget settingsWindow;
+    settingsWindow.setWindowTitle(QString::fromUtf8("設定・・・ノルヴァン＋α0.8"));
     QWidget display;
     display.setWindowTitle(QString::fromUtf8("サブリミナル実行中"));
     auto *statusLine = new QLabel(&display);
@@ -53,7 +53,7 @@ int main(int argc, char **argv)
     QFont gothic(QString::fromUtf8("ＭＳ Ｐゴシック"));
     gothic.setPixelSize(12);
     main.setFont(gothic);
-    settings.setFont(gothic);
+    settingsWindow.setFont(gothic);
     QFont brush(QString::fromUtf8("HG行書体"));
     brush.setPixelSize(21);
     brush.setBold(true);
@@ -74,7 +74,7 @@ int main(int argc, char **argv)
     add<QRadioButton>(main, "サブリミナル集中", 16, 16, 113, 17);
     main.setFixedSize(321, 121);
     main.move(199, 113);
-    settings.resize(292, 280);
+    settingsWindow.resize(292, 280);
     display.resize(443, 86);
     main.show();
     return application.exec();

@@ -3,10 +3,10 @@
 #include "platform/application/ErrorBox.h"
 #include "platform/application/QtSettings.h"
 #include "platform/application/WindowMinimizer.h"
-#include "platform/core/TextCodec.h"
 #include "platform/drawing/X11Window.h"
 #include "platform/forms/Accessibility.h"
 #include "platform/forms/HandlerDispatch.h"
+#include "platform/text/TextToQString.h"
 
 #include <QEvent>
 #include <QLibraryInfo>
@@ -90,7 +90,7 @@ void TApplication::showTitleOnMainForm()
     TForm *mainForm = MainForm();
     if (!mainForm)
         return;
-    const QString title = QString::fromStdString(text::cp932ToUtf8(m_title));
+    const QString title = text::toQString(m_title);
     mainForm->setWindowIconText(title);
     if (QWindow *handle = mainForm->windowHandle())
         x11::setIconName(*handle, title);
@@ -126,7 +126,7 @@ void TApplication::Run()
 
 void TApplication::ShowException(const Exception &error)
 {
-    ErrorBox::show(QString::fromStdString(text::cp932ToUtf8(m_title)), error.Message());
+    ErrorBox::show(text::toQString(m_title), error.Message());
 }
 
 int TApplication::runEntryPoint(const std::function<void()> &startUpAndRun) noexcept

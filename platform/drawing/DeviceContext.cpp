@@ -1,8 +1,8 @@
 #include "platform/drawing/DeviceContext.h"
 
-#include "platform/core/TextCodec.h"
 #include "platform/drawing/WaylandFrames.h"
 #include "platform/text/TextLines.h"
+#include "platform/text/TextToQString.h"
 
 #include <QBackingStore>
 #include <QCoreApplication>
@@ -65,7 +65,7 @@ private:
 // Only the pixels the text covers are painted and flushed; everything else in the window, the
 // earlier drawings included, stays as it is, whichever of its buffers the backing store paints
 // into next. The window may be a child: its backing store is its top-level's.
-void paintOnScreen(const TDeviceContext &dc, const QRect &rect, const TextLines &lines)
+void paintOnScreen(const DeviceContext &dc, const QRect &rect, const TextLines &lines)
 {
     QWidget *widget = dc.window;
     QWidget *topLevel = widget->window();
@@ -87,9 +87,9 @@ void paintOnScreen(const TDeviceContext &dc, const QRect &rect, const TextLines 
         lines.paint(painter, rect.topLeft() + offset, dc.textColor, dc.backgroundColor);
     }
     store->endPaint();
-    wayland_frames::requestFrameDone(handle);
+    wayland::requestFrameDone(handle);
     store->flush(region, handle);
-    wayland_frames::flushConnection();
+    wayland::flushConnection();
 }
 
 // The last few texts laid out. A tick draws the same blank and the same few words again and
@@ -108,7 +108,7 @@ public:
         }
         if (m_entries.size() == capacity)
             m_entries.pop_back();
-        const QString shown = QString::fromStdString(text::cp932ToUtf8(bytes));
+        const QString shown = text::toQString(bytes);
         m_entries.insert(m_entries.begin(),
                          Entry {std::string(bytes), font, width, wordBreak, !shown.isEmpty(),
                                 std::make_unique<TextLines>(shown, font, width, wordBreak)});

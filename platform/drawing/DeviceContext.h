@@ -9,7 +9,7 @@
 class QWidget;
 
 // A device context: the window's client area with the text settings it was handed out with.
-struct TDeviceContext
+struct DeviceContext
 {
     QWidget *window = nullptr; // the top-level window
     QRect clientArea; // in the window's coordinates: the origin of drawings, and their clip
@@ -17,7 +17,7 @@ struct TDeviceContext
     QColor textColor;
     QColor backgroundColor; // filled behind every character cell
 };
-using HDC = TDeviceContext *;
+using HDC = DeviceContext *;
 
 constexpr unsigned DT_WORDBREAK = 0x10;
 

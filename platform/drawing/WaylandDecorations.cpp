@@ -6,7 +6,7 @@
 #include <cstring>
 #include <wayland-client.h>
 
-namespace wayland_decorations {
+namespace wayland {
 namespace {
 
 void announced(void *data, wl_registry * /*registry*/, std::uint32_t /*name*/,
@@ -59,4 +59,4 @@ bool programDrawsFrames()
     return draws;
 }
 
-} // namespace wayland_decorations
+} // namespace wayland

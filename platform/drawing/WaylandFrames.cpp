@@ -11,7 +11,7 @@
 #include <poll.h>
 #include <wayland-client.h>
 
-namespace wayland_frames {
+namespace wayland {
 namespace {
 
 // A window's last frame request, and whether the compositor has answered it.
@@ -186,4 +186,4 @@ FrameWait waitForFrameDone(QWindow *window, std::uint32_t refreshIntervalMs)
     return result;
 }
 
-} // namespace wayland_frames
+} // namespace wayland

@@ -6,7 +6,7 @@ class QWindow;
 
 // The compositor's word on what it has shown, for drawings that go straight into a window. Only
 // on Wayland; on any other platform (X11) every call does nothing.
-namespace wayland_frames {
+namespace wayland {
 
 // Just before a drawing is flushed into the window: asks the compositor to say when it has shown
 // the frame with the commit that flush makes. Replaces the window's earlier request.
@@ -28,4 +28,4 @@ enum class FrameWait {
 // mean that the window is not being shown: the caller goes on without the answer.
 FrameWait waitForFrameDone(QWindow *window, std::uint32_t refreshIntervalMs);
 
-} // namespace wayland_frames
+} // namespace wayland

@@ -119,9 +119,11 @@ void awaitWithdrawal(const QWindow &window)
     if (!c || !window.handle())
         return;
     // The window manager keeps WM_STATE on each window it manages, and removes it (or sets it to
-    // Withdrawn, 0) when it lets go.
+    // Withdrawn, 0) when it lets go. A window manager that does not answer in time is not waited
+    // for any longer.
+    constexpr int withdrawalWaitMs = 100;
     const xcb_atom_t wmState = atom(c, "WM_STATE");
-    for (int attempt = 0; attempt < 100; ++attempt) {
+    for (int attempt = 0; attempt < withdrawalWaitMs; ++attempt) {
         const PropertyReply state = property(c, idOf(window), wmState);
         if (!state || state->type == XCB_ATOM_NONE || xcb_get_property_value_length(state.get()) < 4
             || *static_cast<const std::uint32_t *>(xcb_get_property_value(state.get())) == 0)
@@ -203,11 +205,19 @@ void setTitledFrameWithoutButtons(const QWindow &window)
     xcb_connection_t *c = connection();
     if (!c || !window.handle())
         return;
-    // The Motif hints, five 32-bit fields: flags (functions and decorations given), functions
-    // (resize 2, move 4), decorations (border 2, resize handles 4, title 8), input mode, status.
-    // Qt writes no decorations at all for a title without buttons, and window managers then draw
-    // their default frame, buttons included.
-    const std::array<std::uint32_t, 5> hints {0x1 | 0x2, 0x2 | 0x4, 0x2 | 0x4 | 0x8, 0, 0};
+    // The Motif hints, five 32-bit fields: flags (which of the next fields are given), functions,
+    // decorations, input mode, status. Qt writes no decorations at all for a title without
+    // buttons, and window managers then draw their default frame, buttons included.
+    constexpr std::uint32_t functionsGiven = 0x1;
+    constexpr std::uint32_t decorationsGiven = 0x2;
+    constexpr std::uint32_t functionResize = 0x2;
+    constexpr std::uint32_t functionMove = 0x4;
+    constexpr std::uint32_t decorationBorder = 0x2;
+    constexpr std::uint32_t decorationResizeHandles = 0x4;
+    constexpr std::uint32_t decorationTitle = 0x8;
+    const std::array<std::uint32_t, 5> hints {
+        functionsGiven | decorationsGiven, functionResize | functionMove,
+        decorationBorder | decorationResizeHandles | decorationTitle, 0, 0};
     const xcb_atom_t motif = atom(c, "_MOTIF_WM_HINTS");
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, idOf(window), motif, motif, 32,
                         static_cast<std::uint32_t>(hints.size()), hints.data());

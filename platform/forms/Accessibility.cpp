@@ -1,9 +1,9 @@
 #include "platform/forms/Accessibility.h"
 
-#include "platform/core/TextCodec.h"
 #include "platform/forms/Form.h"
 #include "platform/forms/Label.h"
 #include "platform/text/Mnemonics.h"
+#include "platform/text/TextToQString.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -107,5 +107,5 @@ void installAccessibility()
 
 QString accessibleCaption(std::string_view cp932)
 {
-    return parseMnemonics(QString::fromStdString(text::cp932ToUtf8(cp932))).text;
+    return parseMnemonics(text::toQString(cp932)).text;
 }

@@ -1,13 +1,12 @@
 #include "platform/forms/Button.h"
 
-#include "platform/core/TextCodec.h"
 #include "platform/forms/Form.h"
 #include "platform/forms/HandlerDispatch.h"
 
 #include <QKeyEvent>
 
 TButton::TButton(TForm *form, const char *objectName)
-    : QPushButton(form->clientArea())
+    : ButtonProperties(form->clientArea())
 {
     setObjectName(objectName);
     setFont(form->Font()->toQFont());
@@ -17,21 +16,6 @@ TButton::TButton(TForm *form, const char *objectName)
         if (OnClick)
             dispatchHandler(OnClick);
     });
-}
-
-void TButton::SetCaption(const std::string &caption)
-{
-    setText(QString::fromStdString(text::cp932ToUtf8(caption)));
-}
-
-void TButton::SetBounds(int left, int top, int width, int height)
-{
-    setGeometry(left, top, width, height);
-}
-
-void TButton::SetHint(const std::string &hint)
-{
-    setToolTip(QString::fromStdString(text::cp932ToUtf8(hint)));
 }
 
 // Qt presses a focused button on Return only when it is an auto-default button, and that would

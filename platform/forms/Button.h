@@ -1,8 +1,9 @@
 #pragma once
 
+#include "platform/forms/ButtonProperties.h"
+
 #include <QPushButton>
 #include <functional>
-#include <string>
 
 class TForm;
 
@@ -10,7 +11,7 @@ class TForm;
 // Space, and by Return or Enter (keypad too) without Shift, Ctrl or Alt; Return anywhere else
 // presses no button. Its OnClick runs through the handler dispatch, so an error that escapes it
 // is shown in the error box.
-class TButton : public QPushButton
+class TButton : public ButtonProperties<QPushButton>
 {
     Q_OBJECT
 
@@ -18,10 +19,6 @@ public:
     TButton(TForm *form, const char *objectName);
 
     std::function<void()> OnClick;
-
-    void SetCaption(const std::string &caption); // code page 932
-    void SetBounds(int left, int top, int width, int height);
-    void SetHint(const std::string &hint); // code page 932, shown as a tooltip
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;

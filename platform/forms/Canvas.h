@@ -19,5 +19,5 @@ public:
 
 private:
     TForm &m_form;
-    TDeviceContext m_context;
+    DeviceContext m_context;
 };

@@ -2,6 +2,7 @@
 
 #include "platform/core/TextCodec.h"
 #include "platform/forms/Form.h"
+#include "platform/text/TextToQString.h"
 
 #include <QRegularExpression>
 #include <QValidator>
@@ -100,7 +101,7 @@ void TEdit::SetText(const std::string &bytes)
     m_settingText = true;
     m_bytes = bytes.substr(0, bytes.find('\0')); // a field's text ends at its first NUL
     // It shows that text and no more: what follows a NUL must not come back with an edit.
-    setText(QString::fromStdString(text::cp932ToUtf8(m_bytes)));
+    setText(text::toQString(m_bytes));
     m_settingText = false;
 }
 

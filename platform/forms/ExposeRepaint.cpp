@@ -5,7 +5,7 @@
 #include <QExposeEvent>
 #include <QWidget>
 
-namespace expose_repaint {
+namespace expose {
 
 namespace {
 
@@ -47,4 +47,4 @@ void repaintClientArea(QWidget &window)
     forEachLabel(window, [](TLabel &label) { label.update(); });
 }
 
-} // namespace expose_repaint
+} // namespace expose

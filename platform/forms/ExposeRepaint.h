@@ -8,7 +8,7 @@ class QWidget;
 // Repaints of a window whose words are drawn straight onto its surface, outside paint events:
 // the window's own colour and its labels are painted anew wherever the window is repainted, so
 // that nothing drawn over them is left behind.
-namespace expose_repaint {
+namespace expose {
 
 // The part of the window that an expose event asks to be shown again.
 const QRegion &exposedRegion(const QExposeEvent &event);
@@ -22,4 +22,4 @@ void repaintExposed(QWidget &window, const QRegion &exposed);
 // Repaints the whole client area, labels included.
 void repaintClientArea(QWidget &window);
 
-} // namespace expose_repaint
+} // namespace expose

@@ -1,6 +1,6 @@
 #include "platform/forms/Font.h"
 
-#include "platform/core/TextCodec.h"
+#include "platform/text/TextToQString.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -14,13 +14,18 @@ int mulDiv(int a, int b, int c)
     return static_cast<int>(std::lround(static_cast<double>(a) * b / c));
 }
 
+// The screen's density when Qt reports none, and the points in an inch.
+constexpr int defaultPixelsPerInch = 96;
+constexpr int pointsPerInch = 72;
+
 } // namespace
 
 int TFont::pixelsPerInch()
 {
     const QScreen *screen = QGuiApplication::primaryScreen();
-    const int dpi = screen ? static_cast<int>(std::lround(screen->logicalDotsPerInch())) : 96;
-    return dpi > 0 ? dpi : 96;
+    const int dpi = screen ? static_cast<int>(std::lround(screen->logicalDotsPerInch()))
+                           : defaultPixelsPerInch;
+    return dpi > 0 ? dpi : defaultPixelsPerInch;
 }
 
 void TFont::SetName(const std::string &name)
@@ -43,12 +48,12 @@ void TFont::SetHeight(int height)
 
 int TFont::Size() const
 {
-    return -mulDiv(m_height, 72, pixelsPerInch());
+    return -mulDiv(m_height, pointsPerInch, pixelsPerInch());
 }
 
 void TFont::SetSize(int points)
 {
-    SetHeight(-mulDiv(points, pixelsPerInch(), 72));
+    SetHeight(-mulDiv(points, pixelsPerInch(), pointsPerInch));
 }
 
 void TFont::SetBold(bool bold)
@@ -81,7 +86,7 @@ const QFont &TFont::toQFont() const
     // Kept until the face, the height or the style changes: copies share the face Qt resolved for
     // the first one, so drawing and measuring in it again looks nothing up.
     if (!m_qfont) {
-        QFont font(QString::fromStdString(text::cp932ToUtf8(m_name)));
+        QFont font(text::toQString(m_name));
         // A negative height is the character height, which is what Qt calls the pixel size.
         font.setPixelSize(std::max(1, std::abs(m_height)));
         font.setBold(m_bold);

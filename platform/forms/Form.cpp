@@ -1,12 +1,12 @@
 #include "platform/forms/Form.h"
 
-#include "platform/core/TextCodec.h"
 #include "platform/drawing/WaylandDecorations.h"
 #include "platform/drawing/WaylandFrames.h"
 #include "platform/drawing/X11Window.h"
 #include "platform/forms/DrawnFrame.h"
 #include "platform/forms/ExposeRepaint.h"
 #include "platform/forms/Label.h"
+#include "platform/text/TextToQString.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -23,7 +23,7 @@ TForm::TForm(QWidget *parent, FormFrame frame)
 {
     m_font->OnChange = [this] { fontChanged(); };
     setAttribute(Qt::WA_OpaquePaintEvent);
-    if (frame == FormFrame::AlwaysDrawn || wayland_decorations::programDrawsFrames())
+    if (frame == FormFrame::AlwaysDrawn || wayland::programDrawsFrames())
         m_drawnFrame = new DrawnFrame(*this);
     applyWindowFlags();
     x11::watchFrames(FrameFitting::frameChangedEventType());
@@ -39,8 +39,7 @@ bool TForm::eventFilter(QObject *watched, QEvent *event)
         && windowHandle()->isExposed()) {
         // Mapped: the frame it was given can be read now.
         QCoreApplication::postEvent(this, new QEvent(FrameFitting::frameChangedEventType()));
-        expose_repaint::repaintExposed(
-            *this, expose_repaint::exposedRegion(*static_cast<QExposeEvent *>(event)));
+        expose::repaintExposed(*this, expose::exposedRegion(*static_cast<QExposeEvent *>(event)));
     }
     return QWidget::eventFilter(watched, event);
 }
@@ -50,7 +49,7 @@ void TForm::SetCaption(const std::string &caption)
     if (caption == m_caption)
         return;
     m_caption = caption;
-    setWindowTitle(QString::fromStdString(text::cp932ToUtf8(caption)));
+    setWindowTitle(text::toQString(caption));
 }
 
 void TForm::SetColor(TColor color)
@@ -192,8 +191,8 @@ std::uint32_t TForm::screenRefreshIntervalMs() const
 
 bool TForm::waitForShownFrame()
 {
-    return wayland_frames::waitForFrameDone(windowHandle(), screenRefreshIntervalMs())
-        != wayland_frames::FrameWait::Unknown;
+    return wayland::waitForFrameDone(windowHandle(), screenRefreshIntervalMs())
+        != wayland::FrameWait::Unknown;
 }
 
 void TForm::Show()
@@ -262,5 +261,5 @@ void TForm::fontChanged()
 
 void TForm::repaintClientArea()
 {
-    expose_repaint::repaintClientArea(*this);
+    expose::repaintClientArea(*this);
 }

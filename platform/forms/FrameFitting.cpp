@@ -3,11 +3,18 @@
 #include <QWidget>
 #include <QWindow>
 
+namespace {
+
+// How long new limits wait for the window manager's size before the frame is fitted anyway.
+constexpr int settlingMs = 250;
+
+} // namespace
+
 FrameFitting::FrameFitting(QWidget &window)
     : m_window(window)
 {
     m_settling.setSingleShot(true);
-    m_settling.setInterval(250);
+    m_settling.setInterval(settlingMs);
     QObject::connect(&m_settling, &QTimer::timeout, [this] { followFrame(true); });
 }
 

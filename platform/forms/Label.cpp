@@ -1,8 +1,8 @@
 #include "platform/forms/Label.h"
 
-#include "platform/core/TextCodec.h"
 #include "platform/drawing/SystemColors.h"
 #include "platform/forms/Form.h"
+#include "platform/text/TextToQString.h"
 
 #include <QAccessible>
 #include <QEvent>
@@ -33,7 +33,7 @@ void TLabel::SetCaption(const std::string &caption)
     if (caption == m_caption)
         return;
     m_caption = caption;
-    m_shown = QString::fromStdString(text::cp932ToUtf8(caption));
+    m_shown = text::toQString(caption);
     m_sizeStale = true;
     // The old rectangle is repainted by the form when the label shrinks or moves off it, the
     // new one by the label itself.
@@ -74,7 +74,7 @@ void TLabel::SetAutoSize(bool autoSize)
 
 void TLabel::SetHint(const std::string &hint)
 {
-    setToolTip(QString::fromStdString(text::cp932ToUtf8(hint)));
+    setToolTip(text::toQString(hint));
 }
 
 void TLabel::parentFontChanged()

@@ -1,11 +1,10 @@
 #include "platform/forms/RadioButton.h"
 
-#include "platform/core/TextCodec.h"
 #include "platform/forms/Form.h"
 #include "platform/forms/HandlerDispatch.h"
 
 TRadioButton::TRadioButton(TForm *form, const char *objectName)
-    : QRadioButton(form->clientArea())
+    : ButtonProperties(form->clientArea())
 {
     setObjectName(objectName);
     setFont(form->Font()->toQFont());
@@ -32,19 +31,4 @@ void TRadioButton::followChecked(bool checked)
 bool TRadioButton::hitButton(const QPoint &pos) const
 {
     return rect().contains(pos);
-}
-
-void TRadioButton::SetCaption(const std::string &caption)
-{
-    setText(QString::fromStdString(text::cp932ToUtf8(caption)));
-}
-
-void TRadioButton::SetBounds(int left, int top, int width, int height)
-{
-    setGeometry(left, top, width, height);
-}
-
-void TRadioButton::SetHint(const std::string &hint)
-{
-    setToolTip(QString::fromStdString(text::cp932ToUtf8(hint)));
 }

@@ -10,11 +10,11 @@
 class RecordingDisplay : public DisplayWindow
 {
 public:
-    // Mutable: ClientRect is const in the interface, and recording it changes no window state.
+    // Mutable: clientRect is const in the interface, and recording it changes no window state.
     mutable std::vector<std::string> log;
     TRect rect {0, 0, 427, 47};
 
-    TRect ClientRect() const override
+    TRect clientRect() const override
     {
         log.push_back("rect");
         return rect;

@@ -3,6 +3,7 @@
 #include "platform/forms/Label.h"
 #include "platform/core/TextCodec.h"
 #include "platform/forms/Form.h"
+#include "platform/text/TextToQString.h"
 
 #include <QFontMetrics>
 #include <QTest>
@@ -15,8 +16,7 @@ QSize expectedSize(const TLabel &label)
 {
     const QFontMetrics metrics(label.Font()->toQFont());
     const std::string caption = label.Caption();
-    const QString shown = caption.empty() ? QStringLiteral(" ")
-                                          : QString::fromStdString(text::cp932ToUtf8(caption));
+    const QString shown = caption.empty() ? QStringLiteral(" ") : text::toQString(caption);
     return {metrics.horizontalAdvance(shown), metrics.height()};
 }
 

@@ -78,7 +78,7 @@ protected:
         return found;
     }
     int redIn(const QRect &area) const { return count(screen(), area, Qt::red); }
-    void draw(const char *utf8) { window->drawText(text::cp932(utf8), window->ClientRect()); }
+    void draw(const char *utf8) { window->drawText(text::cp932(utf8), window->clientRect()); }
 
     TempFolder folder;
     std::unique_ptr<TForm3> window;
@@ -133,7 +133,7 @@ TEST_F(Unit3Test, FrameSitsAtItsPlaceWithTheOuterSizeAndLimits)
     EXPECT_EQ(form.minimumSize() + border, QSize(443, 86));
     EXPECT_EQ(form.maximumWidth() + border.width(), 990);
     EXPECT_EQ(form.maximumHeight(), QWIDGETSIZE_MAX);
-    EXPECT_EQ(form.ClientRect(), (TRect {0, 0, form.width(), form.height()}));
+    EXPECT_EQ(form.clientRect(), (TRect {0, 0, form.width(), form.height()}));
 }
 
 struct ColorCase
