@@ -5,33 +5,23 @@ Quit ends the program with exit code 0. Weston's headless output has no input de
 works only on X, so the buttons are pressed through their accessibility actions (AT-SPI), as a
 screen reader presses them; the pixels come from weston-screenshooter.
 Usage: wayland_e2e.py <path of the built mirufeza>"""
-import os
 import shutil
 import subprocess
 import sys
-import tempfile
 
 from mirufeza_e2e import atspi as at
 from mirufeza_e2e.checks import check, outcome
 from mirufeza_e2e.pixels import pixels_of
 from mirufeza_e2e.program import BLUE, RED, WHITE
-from mirufeza_e2e.wayland import program_environment, screenshot, start_weston, stop, weston_is_up
+from mirufeza_e2e.wayland import prepare_run, program_environment, screenshot, start_weston, stop, weston_is_up
 
 FACE = (240, 240, 240)  # the main window's face
 
 
 def main():
-    work = tempfile.mkdtemp(prefix="mirufeza-wayland.")
-    runtime = os.path.join(work, "runtime")
-    os.mkdir(runtime, 0o700)
-    shots = os.path.join(work, "shots")
-    os.mkdir(shots)
-    folder = os.path.join(work, "program")
-    os.makedirs(os.path.join(folder, "s"))
-    shutil.copy2(sys.argv[1], os.path.join(folder, "mirufeza"))
-    with open(os.path.join(folder, "s", "ss.dat"), "wb") as f:
-        f.write(f"[iroH]\r\n1={WHITE}\r\n[iroM]\r\n1={RED}\r\n[iroJ]\r\n1={BLUE}\r\n"
-                "[moji]\r\n1=Apple\r\n2=Banana\r\n3=Cherry\r\n[jun]\r\n1=3\r\n".encode())
+    work, runtime, shots, folder = prepare_run("mirufeza-wayland.", sys.argv[1], (
+        f"[iroH]\r\n1={WHITE}\r\n[iroM]\r\n1={RED}\r\n[iroJ]\r\n1={BLUE}\r\n"
+        "[moji]\r\n1=Apple\r\n2=Banana\r\n3=Cherry\r\n[jun]\r\n1=3\r\n").encode())
     environment, weston = start_weston(runtime)
     process = None
     try:

@@ -6,16 +6,14 @@ none; the boxes are pressed over AT-SPI (Weston's headless output has no input d
 what the window's own boxes do. The frames are found in weston-screenshooter's pictures by their
 outline, a rectangle as wide as the window.
 Usage: wayland_frames_e2e.py <path of the built mirufeza>"""
-import os
 import shutil
 import subprocess
 import sys
-import tempfile
 
 from mirufeza_e2e import atspi as at
 from mirufeza_e2e.checks import check, outcome
 from mirufeza_e2e.program import RED
-from mirufeza_e2e.wayland import program_environment, screenshot, start_weston, stop, weston_is_up
+from mirufeza_e2e.wayland import prepare_run, program_environment, screenshot, start_weston, stop, weston_is_up
 
 OUTLINE = (0xb6, 0xb6, 0xb3)
 TITLE_FACES = ((0xeb, 0xeb, 0xeb), (0xfa, 0xfa, 0xfa))  # the window active, inactive
@@ -115,17 +113,9 @@ def box_names(window):
 
 
 def main():
-    work = tempfile.mkdtemp(prefix="mirufeza-wayland-frames.")
-    runtime = os.path.join(work, "runtime")
-    os.mkdir(runtime, 0o700)
-    shots = os.path.join(work, "shots")
-    os.mkdir(shots)
-    folder = os.path.join(work, "program")
-    os.makedirs(os.path.join(folder, "s"))
-    shutil.copy2(sys.argv[1], os.path.join(folder, "mirufeza"))
-    with open(os.path.join(folder, "s", "ss.dat"), "wb") as f:
-        f.write(f"[iroH]\r\n1={GREEN}\r\n[iroM]\r\n1={RED}\r\n[iroJ]\r\n1=0\r\n"
-                "[moji]\r\n1=Apple\r\n2=Banana\r\n3=Cherry\r\n[jun]\r\n1=3\r\n".encode())
+    work, runtime, shots, folder = prepare_run("mirufeza-wayland-frames.", sys.argv[1], (
+        f"[iroH]\r\n1={GREEN}\r\n[iroM]\r\n1={RED}\r\n[iroJ]\r\n1=0\r\n"
+        "[moji]\r\n1=Apple\r\n2=Banana\r\n3=Cherry\r\n[jun]\r\n1=3\r\n").encode())
     environment, weston = start_weston(runtime)
     process = None
     try:

@@ -7,6 +7,7 @@ import pwd
 import subprocess
 import time
 
+from mirufeza_e2e import wayland
 from mirufeza_e2e.checks import wait_for
 from mirufeza_e2e.pixels import from_ppm
 
@@ -55,10 +56,5 @@ def screenshot(socket):
     return from_ppm(shot.stdout) if shot.returncode == 0 and shot.stdout else None
 
 
-def stop(process):
-    process.terminate()
-    try:
-        process.wait(timeout=5)
-    except subprocess.TimeoutExpired:
-        process.kill()
-        process.wait()
+# A compositor (sway, mutter) is ended as Weston is.
+stop = wayland.stop

@@ -1,13 +1,31 @@
 """A private headless Weston for the tests on Wayland: no X server, no input devices (controls are
 pressed over AT-SPI); the pixels come from weston-screenshooter."""
 import os
+import shutil
 import subprocess
+import tempfile
 import time
 
 from mirufeza_e2e.checks import wait_for
 from mirufeza_e2e.pixels import from_ppm
 
 SOCKET = "mirufeza-e2e"
+
+
+def prepare_run(prefix, program, settings):
+    """A temporary folder for one run: (folder, Weston's private runtime folder, a folder for the
+    screenshots, the program's folder with the program and `settings` as its s/ss.dat)."""
+    work = tempfile.mkdtemp(prefix=prefix)
+    runtime = os.path.join(work, "runtime")
+    os.mkdir(runtime, 0o700)
+    shots = os.path.join(work, "shots")
+    os.mkdir(shots)
+    folder = os.path.join(work, "program")
+    os.makedirs(os.path.join(folder, "s"))
+    shutil.copy2(program, os.path.join(folder, "mirufeza"))
+    with open(os.path.join(folder, "s", "ss.dat"), "wb") as f:
+        f.write(settings)
+    return work, runtime, shots, folder
 
 
 def screenshot(folder, environment):
