@@ -64,18 +64,16 @@ private:
 //
 // Only the pixels the text covers are painted and flushed; everything else in the window, the
 // earlier drawings included, stays as it is, whichever of its buffers the backing store paints
-// into next. The window may be a child: its backing store is its top-level's.
+// into next. `rect` is in the window's coordinates, and drawings stay inside its client area.
 void paintOnScreen(const DeviceContext &dc, const QRect &rect, const TextLines &lines)
 {
-    QWidget *widget = dc.window;
-    QWidget *topLevel = widget->window();
-    QWindow *handle = topLevel->windowHandle();
-    QBackingStore *store = topLevel->backingStore();
-    if (!widget->isVisible() || !handle || !handle->isExposed() || !store)
+    QWidget *window = dc.window;
+    QWindow *handle = window->windowHandle();
+    QBackingStore *store = window->backingStore();
+    if (!window->isVisible() || !handle || !handle->isExposed() || !store)
         return; // nothing of a hidden window reaches the screen
-    const QPoint offset = widget->mapTo(topLevel, QPoint(0, 0));
-    const QRect clip = rect.intersected(dc.clientArea).translated(offset);
-    const QRegion region = lines.area().translated(rect.topLeft() + offset).intersected(clip);
+    const QRegion region
+        = lines.area().translated(rect.topLeft()).intersected(rect.intersected(dc.clientArea));
     if (region.isEmpty())
         return;
     const KeptPixels kept(*store, region.boundingRect());
@@ -84,7 +82,7 @@ void paintOnScreen(const DeviceContext &dc, const QRect &rect, const TextLines &
     {
         QPainter painter(store->paintDevice());
         painter.setClipRegion(region);
-        lines.paint(painter, rect.topLeft() + offset, dc.textColor, dc.backgroundColor);
+        lines.paint(painter, rect.topLeft(), dc.textColor, dc.backgroundColor);
     }
     store->endPaint();
     wayland::requestFrameDone(handle);
