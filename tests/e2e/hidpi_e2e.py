@@ -7,7 +7,6 @@ drawn words are twice as tall. Usage: hidpi_e2e.py <path of the built mirufeza> 
 import os
 import re
 import shutil
-import subprocess
 import sys
 import tempfile
 import time
@@ -15,7 +14,7 @@ import time
 from mirufeza_e2e import x11
 from mirufeza_e2e.checks import check, outcome
 from mirufeza_e2e.controls import MAIN_CONTROLS, SETTINGS_CONTROLS, centre
-from mirufeza_e2e.program import BLUE, DISPLAY, MAIN, RED, SETTINGS, WHITE, start
+from mirufeza_e2e.program import BLUE, DISPLAY, MAIN, RED, SETTINGS, WHITE, exit_code, start
 
 # Each control's rectangle in the client area at 100 %; labels reach as far as their text may.
 MAIN_RECTS = {
@@ -103,10 +102,7 @@ def run_at(scale, program, keep):
             found["frame"] = frame_extents(display)
             x11.restore(main_window)
             x11.click(main_window, centre(MAIN_CONTROLS["Button3"], scale))  # 終了
-            try:
-                code = process.wait(timeout=5)
-            except subprocess.TimeoutExpired:
-                code = None
+            code = exit_code(process)
             check(code == 0, f"at {scale}x Quit ends the program with exit code 0 ({code})")
         finally:
             if process.poll() is None:

@@ -6,13 +6,12 @@ works only on X, so the buttons are pressed through their accessibility actions 
 screen reader presses them; the pixels come from weston-screenshooter.
 Usage: wayland_e2e.py <path of the built mirufeza>"""
 import shutil
-import subprocess
 import sys
 
 from mirufeza_e2e import atspi as at
 from mirufeza_e2e.checks import check, outcome
 from mirufeza_e2e.pixels import pixels_of
-from mirufeza_e2e.program import BLUE, RED, WHITE
+from mirufeza_e2e.program import BLUE, RED, WHITE, exit_code
 from mirufeza_e2e.wayland import prepare_run, program_environment, screenshot, start_weston, stop, weston_is_up
 
 FACE = (240, 240, 240)  # the main window's face
@@ -49,10 +48,7 @@ def main():
             check(len(distinct) >= 2, f"Slow draws the words in turn in red (red pixels seen {counts})")
 
             at.press(at.control(main_window, "終了"))
-            try:
-                code = process.wait(timeout=5)
-            except subprocess.TimeoutExpired:
-                code = None
+            code = exit_code(process)
             check(code == 0, f"Quit ends the program with exit code 0 ({code})")
     finally:
         if process and process.poll() is None:

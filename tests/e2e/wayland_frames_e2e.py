@@ -7,12 +7,11 @@ what the window's own boxes do. The frames are found in weston-screenshooter's p
 outline, a rectangle as wide as the window.
 Usage: wayland_frames_e2e.py <path of the built mirufeza>"""
 import shutil
-import subprocess
 import sys
 
 from mirufeza_e2e import atspi as at
 from mirufeza_e2e.checks import check, outcome
-from mirufeza_e2e.program import RED
+from mirufeza_e2e.program import RED, exit_code
 from mirufeza_e2e.wayland import prepare_run, program_environment, screenshot, start_weston, stop, weston_is_up
 
 OUTLINE = (0xb6, 0xb6, 0xb3)
@@ -170,10 +169,7 @@ def main():
 
             # Its close box ends the program.
             at.press(at.control(main_window, "閉じる"))
-            try:
-                code = process.wait(timeout=5)
-            except subprocess.TimeoutExpired:
-                code = None
+            code = exit_code(process)
             check(code == 0, f"the main window's close box ends the program with exit code 0 ({code})")
     finally:
         if process and process.poll() is None:

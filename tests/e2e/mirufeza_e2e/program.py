@@ -46,12 +46,19 @@ def files_below(folder):
                   for top, folders, names in os.walk(folder) for name in folders + names)
 
 
+def exit_code(process, timeout=5):
+    """The program's exit code once it has ended, or None if it is still running after timeout
+    seconds."""
+    try:
+        return process.wait(timeout=timeout)
+    except subprocess.TimeoutExpired:
+        return None
+
+
 def quit_program(process, main_window, what):
     """Brings the main window back from the taskbar and presses 終了."""
     press(main_window, controls.centre(controls.MAIN_CONTROLS["Button3"]))
-    try:
-        code = process.wait(timeout=15)
-    except subprocess.TimeoutExpired:
+    code = exit_code(process, 15)
+    if code is None:
         process.kill()
-        code = None
     check(code == 0, f"{what} ({code})")
