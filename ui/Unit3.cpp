@@ -29,7 +29,7 @@ const Texts &texts()
 } // namespace
 
 TForm3::TForm3(QWidget *parent)
-    : TForm(parent)
+    : TForm(parent, FormFrame::WithoutBoxes) // nothing closes, minimises or maximises it
     , Label1(new TLabel(this, "Label1"))
 {
     setObjectName("Form3");

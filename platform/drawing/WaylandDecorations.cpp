@@ -46,11 +46,16 @@ bool compositorOffersFrames(wl_display *display)
 
 } // namespace
 
+bool programDrawsFramesWithoutBoxes()
+{
+    return QGuiApplication::platformName().startsWith("wayland");
+}
+
 bool programDrawsFrames()
 {
     static const bool draws = [] {
         QPlatformNativeInterface *native = QGuiApplication::platformNativeInterface();
-        if (!QGuiApplication::platformName().startsWith("wayland") || !native)
+        if (!programDrawsFramesWithoutBoxes() || !native)
             return false;
         auto *display
             = static_cast<wl_display *>(native->nativeResourceForIntegration("wl_display"));

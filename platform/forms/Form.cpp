@@ -10,6 +10,7 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QPainter>
 #include <QScreen>
 #include <QWindow>
@@ -23,7 +24,8 @@ TForm::TForm(QWidget *parent, FormFrame frame)
 {
     m_font->OnChange = [this] { fontChanged(); };
     setAttribute(Qt::WA_OpaquePaintEvent);
-    if (frame == FormFrame::AlwaysDrawn || wayland::programDrawsFrames())
+    if (frame == FormFrame::AlwaysDrawn || wayland::programDrawsFrames()
+        || (frame == FormFrame::WithoutBoxes && wayland::programDrawsFramesWithoutBoxes()))
         m_drawnFrame = new DrawnFrame(*this);
     applyWindowFlags();
     x11::watchFrames(FrameFitting::frameChangedEventType());
@@ -199,10 +201,18 @@ void TForm::Show()
 {
     // A window the user minimised from its frame comes back too: under a window manager a
     // minimised window stays unmapped by show() alone.
-    if (isMinimized())
+    if (isMinimized()) {
         showNormal();
-    else
+    } else if (isVisible() && !isActiveWindow()
+               && QGuiApplication::platformName().startsWith("wayland")) {
+        // A Wayland compositor does not tell a window that it was minimised (Qt still counts it
+        // as shown), xdg-shell has no request to bring it back, and a raise is not a request
+        // either: the window is mapped anew, which every compositor shows in front.
+        hide();
         show();
+    } else {
+        show();
+    }
     raise();
     activateWindow();
 }

@@ -26,8 +26,11 @@ enum TCloseAction { caNone, caHide, caFree, caMinimize };
 class DrawnFrame;
 
 // Who frames a form: the window system, or the form itself where the window system draws no
-// frames (Wayland compositors without frames of their own). Always: for tests.
-enum class FormFrame { WhereNeeded, AlwaysDrawn };
+// frames (Wayland compositors without frames of their own). WithoutBoxes: a window whose frame
+// has a title bar and no boxes at all; a Wayland compositor's frame cannot be asked for that, so
+// the form draws it on every Wayland compositor (and tells the compositor so by asking for none
+// of its frames); on X11 the window manager draws it. Always: for tests.
+enum class FormFrame { WhereNeeded, WithoutBoxes, AlwaysDrawn };
 
 // The base of the program's windows: a top-level QWidget whose properties act only when their
 // value changes, as the windows' handlers rely on. Text is code page 932.
@@ -85,7 +88,8 @@ public:
     // such word to wait for: not on Wayland, or nothing drawn since the last wait.
     bool waitForShownFrame();
 
-    // Visible and in front; a visible window only comes to the front.
+    // Visible and in front; a visible window only comes to the front, a minimised one is
+    // restored (on Wayland a visible window not in front is mapped anew: see the definition).
     void Show();
     // Hiding keeps the native window, and what the user had the window manager do to it.
     void setVisible(bool visible) override;

@@ -3,8 +3,9 @@
 server; run inside dbus-run-session): each window has the program's own frame, a title bar with
 its caption, the main and settings windows exactly a minimise and a close box, the display window
 none; the boxes are pressed over AT-SPI (Weston's headless output has no input devices) and do
-what the window's own boxes do. The frames are found in weston-screenshooter's pictures by their
-outline, a rectangle as wide as the window.
+what the window's own boxes do; a settings window minimised by its box comes back with 設定. The
+frames are found in weston-screenshooter's pictures by their outline, a rectangle as wide as the
+window.
 Usage: wayland_frames_e2e.py <path of the built mirufeza>"""
 import shutil
 import sys
@@ -151,7 +152,21 @@ def main():
 
             # The main window's minimise box takes the program's windows off the output.
             at.press(at.control(main_window, "設定"))
-            check(at.frame(process.pid, SETTINGS) is not None, "Settings brings the settings window back")
+            settings = at.frame(process.pid, SETTINGS)
+            check(settings is not None, "Settings brings the settings window back")
+
+            # Minimised by its own box, the settings window comes back with 設定, as on X11: the
+            # compositor never tells the program that it was minimised.
+            at.spin(0.5)
+            at.press(at.control(settings, "最小化"))
+            at.spin(0.5)
+            check(find_frame(screenshot(shots, environment), OUTER_WIDTH[SETTINGS]) is None,
+                  "the settings window's minimise box takes it off the output")
+            at.press(at.control(main_window, "設定"))
+            shot = at.wait_for(lambda: (lambda s: s if s and find_frame(s, OUTER_WIDTH[SETTINGS]) else None)(
+                screenshot(shots, environment)), 5)
+            check(shot is not None, "Settings brings the minimised settings window back onto the output")
+
             at.press(at.control(main_window, "最小化"))
             at.spin(0.5)
             shot = screenshot(shots, environment)

@@ -1,0 +1,176 @@
+#!/usr/bin/env python3
+"""Every frame of a headless sway (wlroots) output while the program runs Fast, copied as it is
+shown (wlr-screencopy): no frame may show the display window without its picture, that is its
+place on the output in sway's own grey (the colour sway clears the output with) while the window
+is up: neither at the press of Fast, which maps the window anew, nor later. The program is pressed
+through AT-SPI (run inside dbus-run-session).
+
+Usage: sway_frames_e2e.py [--rate HZ] [--seconds S] [--report] <path of mirufeza>
+A run starts sway and the program and presses Fast once. With --report it prints the frames
+copied, the frames with the window and those without its picture, and fails on nothing
+(scripts/sway-empty-frames runs it again and again)."""
+import argparse
+import json
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import threading
+
+from mirufeza_e2e import atspi as at, screencopy, sway
+from mirufeza_e2e.checks import check, outcome
+
+DISPLAY_TITLE = "サブリミナル実行中"
+BLANK = "　" * 18
+# The display window floats at a place of its own; the main window floats away from it.
+PLACES = (f'for_window [title="^{DISPLAY_TITLE}$"] floating enable, move position 300 400',
+          'for_window [title="^ノルヴァン"] floating enable, move position 20 20')
+SWAY_GREY = bytes((63, 63, 63))  # B, G, R
+# The part of the output watched: the display window's place and some room around it.
+WATCHED = (260, 340, 860, 560)
+
+
+def write_settings(folder):
+    os.makedirs(os.path.join(folder, "s"))
+    with open(os.path.join(folder, "s", "ss.dat"), "wb") as f:
+        # A lime background, red words, blue status line (values 0xBBGGRR).
+        f.write(f"[iroH]\r\n1={0x00FF00}\r\n[iroM]\r\n1={0x0000FF}\r\n[iroJ]\r\n1={0xFF0000}\r\n"
+                f"[moji]\r\n1=Apple\r\n2=Banana\r\n3=Cherry\r\n4={BLANK}\r\n[jun]\r\n1=3\r\n".encode("cp932"))
+
+
+def display_node(runtime):
+    """The display window in sway's tree, or None."""
+    sockets = [n for n in os.listdir(runtime) if n.startswith("sway-ipc.")]
+    if not sockets:
+        return None
+    tree = subprocess.run(["swaymsg", "-s", os.path.join(runtime, sockets[0]), "-t", "get_tree", "-r"],
+                          capture_output=True, text=True, timeout=10).stdout
+
+    def find(node):
+        if node.get("name") == DISPLAY_TITLE and node.get("pid"):
+            return node
+        for child in node.get("nodes", []) + node.get("floating_nodes", []):
+            found = find(child)
+            if found:
+                return found
+        return None
+    return find(json.loads(tree)) if tree else None
+
+
+class Recorder:
+    """Keeps the watched part of every copied frame."""
+
+    def __init__(self):
+        self.crops = []
+
+    def look(self, width, height, stride, pixels):
+        x0, y0, x1, y1 = WATCHED
+        self.crops.append(b"".join(bytes(pixels[y * stride + x0 * 4:y * stride + x1 * 4])
+                                   for y in range(y0, min(y1, height))))
+
+
+def grey_share(crop, area):
+    """The share of the area's pixels (output coordinates, every second one) in sway's grey."""
+    x0, y0, x1, y1 = area
+    row = (WATCHED[2] - WATCHED[0]) * 4
+    grey = total = 0
+    for y in range(y0, y1, 2):
+        line = crop[(y - WATCHED[1]) * row:(y - WATCHED[1] + 1) * row]
+        for x in range(x0, x1, 2):
+            offset = (x - WATCHED[0]) * 4
+            total += 1
+            grey += line[offset:offset + 3] == SWAY_GREY
+    return grey / total if total else 0.0
+
+
+def run_once(program, work, rate, seconds):
+    """One run: returns (frames copied, [frame numbers without the window's picture], frames
+    with the window), or None if something did not come up."""
+    folder = os.path.join(work, "program")
+    write_settings(folder)
+    shutil.copy2(program, os.path.join(folder, "mirufeza"))
+    runtime = os.path.join(work, "sway")
+    socket, compositor = sway.start_sway(runtime, rate, PLACES)
+    process = None
+    recorder = Recorder()
+    try:
+        if not socket:
+            print("sway did not come up", file=sys.stderr)
+            return None
+        with at.AccessibilityBus():
+            environment = sway.program_environment(socket, os.path.join(work, "runtime"))
+            process = subprocess.Popen([os.path.join(folder, "mirufeza")], cwd="/",
+                                       env=dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", **environment))
+            main_window = at.frame(process.pid, "ノルヴァン+α", 15)
+            if main_window is None:
+                print("the main window is not on the accessibility bus", file=sys.stderr)
+                return None
+            frames = screencopy.Frames(socket)
+            copied = {}
+            copier = threading.Thread(target=lambda: copied.update(
+                result=frames.run(seconds, recorder.look)))
+            copier.start()
+            at.spin(0.5)
+            at.press(at.control(main_window, "ファスト"))
+            node = at.wait_for(lambda: display_node(runtime), 5)
+            copier.join()
+            frames.close()
+            if not node or "result" not in copied:
+                print(f"display window in sway's tree: {bool(node)}, frames copied: {'result' in copied}",
+                      file=sys.stderr)
+                return None
+    finally:
+        if process and process.poll() is None:
+            process.kill()
+            process.wait()
+        sway.stop(compositor)
+    outer = (node["rect"]["x"], node["rect"]["y"],
+             node["rect"]["x"] + node["rect"]["width"], node["rect"]["y"] + node["rect"]["height"])
+    window = (outer[0] + node["window_rect"]["x"], outer[1] + node["window_rect"]["y"])
+    window += (window[0] + node["window_rect"]["width"], window[1] + node["window_rect"]["height"])
+    # The inner part of the window, clear of any frame drawn inside it: never sway's grey while
+    # the window shows itself.
+    inner = (window[0] + 16, window[1] + 30, window[2] - 16, window[3] - 12)
+    empty, shown, seen = [], 0, False
+    for number, crop in enumerate(recorder.crops):
+        whole_outer_grey = grey_share(crop, outer) > 0.98
+        inner_grey = grey_share(crop, inner) > 0.5
+        if not inner_grey:
+            seen, shown = True, shown + 1
+        elif seen or not whole_outer_grey:
+            # Taken off the screen after it was up, or framed by sway without its picture.
+            empty.append(number)
+    return len(recorder.crops), empty, shown
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--rate", type=int, default=144)
+    parser.add_argument("--seconds", type=float, default=8.0)
+    parser.add_argument("--report", action="store_true")
+    parser.add_argument("program")
+    arguments = parser.parse_args()
+    work = tempfile.mkdtemp(prefix="mirufeza-sway-frames.")
+    try:
+        result = run_once(arguments.program, work, arguments.rate, arguments.seconds)
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+    if arguments.report:
+        if result is None:
+            print(f"{arguments.rate} Hz: did not come up")
+        else:
+            copied, empty, shown = result
+            print(f"{arguments.rate} Hz: {copied} frames copied, {shown} with the window, "
+                  f"{len(empty)} without its picture {empty}")
+        return 0
+    check(result is not None, "sway is up, the program runs Fast and every frame is copied")
+    if result:
+        copied, empty, shown = result
+        check(shown >= 5, f"the frames show the display window ({shown} of {copied})")
+        check(not empty, f"no frame shows the display window's place empty (frames {empty} of {copied})")
+    return outcome()
+
+
+if __name__ == "__main__":
+    sys.exit(main())
