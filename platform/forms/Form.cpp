@@ -16,6 +16,15 @@
 #include <QWindow>
 #include <cmath>
 
+namespace {
+
+bool onWayland()
+{
+    return QGuiApplication::platformName().startsWith("wayland");
+}
+
+} // namespace
+
 TForm::TForm(QWidget *parent, FormFrame frame)
     : QWidget(parent, Qt::Window)
     , m_font(std::make_unique<TFont>())
@@ -92,7 +101,9 @@ void TForm::applyWindowFlags()
         flags = Qt::Window | Qt::FramelessWindowHint;
     }
     const bool wasVisible = isVisible();
+    m_changingFlags = true; // Qt hides the window first, and that hide must happen now
     setWindowFlags(flags);
+    m_changingFlags = false;
     if (m_borderStyle == bsSingle || m_borderStyle == bsDialog)
         setFixedSize(size());
     applyFrameHints(); // Qt has just written its own
@@ -203,12 +214,13 @@ void TForm::Show()
     // minimised window stays unmapped by show() alone.
     if (isMinimized()) {
         showNormal();
-    } else if (isVisible() && !isActiveWindow()
-               && QGuiApplication::platformName().startsWith("wayland")) {
-        // A Wayland compositor does not tell a window that it was minimised (Qt still counts it
-        // as shown), xdg-shell has no request to bring it back, and a raise is not a request
-        // either: the window is mapped anew, which every compositor shows in front.
-        hide();
+    } else if (isVisible() && !m_hideDeferred && !isActiveWindow() && m_borderIcons.SystemMenu
+               && m_borderIcons.Minimize && onWayland()) {
+        // A Wayland compositor does not tell a window that the user minimised it (Qt still
+        // counts it as shown), xdg-shell has no request to bring it back, and a raise is not a
+        // request either: a window the user can minimise is mapped anew, which every compositor
+        // shows in front.
+        QWidget::setVisible(false);
         show();
     } else {
         show();
@@ -219,6 +231,26 @@ void TForm::Show()
 
 void TForm::setVisible(bool visible)
 {
+    if (visible) {
+        m_hideDeferred = false; // hidden and shown in one go: the window stays on the screen
+    } else if (isVisible() && !m_changingFlags && onWayland()) {
+        // On Wayland a window hidden and shown again is a new one for the compositor, which may
+        // show a frame without it before the new one has its first picture (a configure round
+        // trip later). The hide waits for the event loop, and a show before then cancels it.
+        if (!m_hideDeferred) {
+            m_hideDeferred = true;
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    if (m_hideDeferred) {
+                        m_hideDeferred = false;
+                        QWidget::setVisible(false);
+                    }
+                },
+                Qt::QueuedConnection);
+        }
+        return;
+    }
     if (!visible && isVisible() && windowHandle())
         x11::rememberUserStates(*windowHandle());
     QWidget::setVisible(visible);

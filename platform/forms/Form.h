@@ -89,9 +89,11 @@ public:
     bool waitForShownFrame();
 
     // Visible and in front; a visible window only comes to the front, a minimised one is
-    // restored (on Wayland a visible window not in front is mapped anew: see the definition).
+    // restored (on Wayland a visible window with a minimise box that is not in front is mapped
+    // anew: see the definition).
     void Show();
-    // Hiding keeps the native window, and what the user had the window manager do to it.
+    // Hiding keeps the native window, and what the user had the window manager do to it. On
+    // Wayland a hide waits for the event loop, and a show before then keeps the window as it is.
     void setVisible(bool visible) override;
     // Runs OnClose; unless it says caNone, the form hides and tells closed().
     void Close();
@@ -129,4 +131,6 @@ private:
     TBorderIcons m_borderIcons;
     bool m_taskbarEntry = false;
     bool m_closingByProgram = false; // a close not asked for by the desktop
+    bool m_hideDeferred = false; // on Wayland: hidden when the event loop next runs
+    bool m_changingFlags = false;
 };

@@ -36,7 +36,7 @@ for (let i = 0; i < windows.length; ++i) {
     const b = w.bufferGeometry;
     print("%s" + JSON.stringify({
         caption: w.caption, minimizable: w.minimizable, maximizable: w.maximizable,
-        closeable: w.closeable, noBorder: w.noBorder, desktopFileName: w.desktopFileName,
+        closeable: w.closeable, minimized: w.minimized, desktopFileName: w.desktopFileName,
         frame: [f.x, f.y, f.width, f.height], surface: [b.x, b.y, b.width, b.height]}));
 }
 """ % MARK
@@ -95,20 +95,38 @@ def kwin_call(account, environment, path, method, *arguments):
                           capture_output=True, text=True, timeout=20)
 
 
-def windows_as_kwin_sees_them(work, account, environment, log_path):
-    script = os.path.join(work, "kwin", "windows.js")
+# Minimises the settings window as its minimise box in KWin's frame does.
+MINIMIZE_SETTINGS = """
+const windows = workspace.clientList();
+for (let i = 0; i < windows.length; ++i) {
+    if (windows[i].caption == "%s")
+        windows[i].minimized = true;
+}
+""" % SETTINGS
+
+
+def run_script(work, account, environment, text):
+    """Runs a script inside KWin; False if KWin did not take it."""
+    script = os.path.join(work, "kwin", f"script-{time.monotonic_ns()}.js")
     with open(script, "w") as f:
-        f.write(SCRIPT)
+        f.write(text)
     os.chown(script, account.pw_uid, account.pw_gid)
     loaded = kwin_call(account, environment, "/Scripting", "org.kde.kwin.Scripting.loadScript", script,
                        f"mirufeza-{time.monotonic_ns()}")
     number = loaded.stdout.strip().strip("(),")
     for path in (f"/Scripting/Script{number}", f"/{number}"):
         if kwin_call(account, environment, path, "org.kde.kwin.Script.run").returncode == 0:
-            break
-    else:
+            time.sleep(1)
+            return True
+    return False
+
+
+def windows_as_kwin_sees_them(work, account, environment, log_path):
+    """Each window KWin manages, by its caption, as KWin's scripting reports it."""
+    with open(log_path, "w"):
+        pass  # only this listing's lines
+    if not run_script(work, account, environment, SCRIPT):
         return None
-    time.sleep(1)
     seen = {}
     with open(log_path, errors="replace") as f:
         for line in f:
@@ -173,7 +191,7 @@ def main():
     log_path = os.path.join(work, "kwin.log")
     kwin = process = None
     try:
-        with open(log_path, "w") as log:
+        with open(log_path, "a") as log:  # appended: the listings empty it
             kwin, socket, environment, account = start_kwin(work, log)
         check(socket is not None, "KWin is up")
         if not socket:
@@ -203,6 +221,15 @@ def main():
             check(at.frame(process.pid, SETTINGS) is not None, "設定 brings up the settings window")
             at.spin(1.5)
             seen = windows_as_kwin_sees_them(work, account, environment, log_path) or {}
+            # Minimised from KWin's frame, the settings window comes back with 設定.
+            run_script(work, account, environment, MINIMIZE_SETTINGS)
+            minimized = (windows_as_kwin_sees_them(work, account, environment, log_path) or {}).get(SETTINGS)
+            at.press(at.control(main_window, "設定"))
+            at.spin(1)
+            back = (windows_as_kwin_sees_them(work, account, environment, log_path) or {}).get(SETTINGS)
+            check(minimized and minimized["minimized"] and back and not back["minimized"],
+                  f"minimised by KWin, the settings window comes back with 設定 ({minimized and minimized['minimized']}, "
+                  f"then {back and back['minimized']})")
             if arguments.picture:
                 check(picture(account, environment, arguments.picture + "-all.png"),
                       f"a picture of the output: {arguments.picture}-all.png")

@@ -62,6 +62,22 @@ def client_area(runtime):
     return x, y, x + node["window_rect"]["width"], y + node["window_rect"]["height"]
 
 
+def drawn_client_area(socket, window):
+    """The client area inside the window's surface: where the program draws its own frame into
+    the surface (sway draws none for it), the part in the window's colour or the words' colour."""
+    shot = sway.screenshot(socket)
+    if not shot or not window:
+        return window
+    x0, y0, x1, y1 = window
+    xs, ys = [], []
+    for y in range(y0, y1):
+        row = pixels_of(shot, (0, 255, 0), (x0, y, x1, y + 1)) + pixels_of(shot, (255, 0, 0), (x0, y, x1, y + 1))
+        if row:
+            xs += [min(row), max(row)]
+            ys.append(y)
+    return (min(xs), ys[0], max(xs) + 1, ys[-1] + 1) if ys else window
+
+
 def window_colour_share(socket, area):
     """How much of the client area shows the window's colour (the word's pixels aside)."""
     shot = sway.screenshot(socket)
@@ -108,7 +124,7 @@ def run(program, work, rate, seconds, slow, compositor="sway"):
                 at.press(at.control(main_window, name))
                 if at.frame(process.pid, DISPLAY_TITLE) is None:
                     return seen, "", 0, False
-                area = at.wait_for(lambda: client_area(runtime), 5) if slow else None
+                area = drawn_client_area(socket, at.wait_for(lambda: client_area(runtime), 5)) if slow else None
                 for _ in range(shots):
                     at.spin(0.25)
                     seen[mode].append(window_colour_share(socket, area))

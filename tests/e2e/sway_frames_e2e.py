@@ -2,10 +2,10 @@
 """Every frame of a headless sway (wlroots) output while the program runs Fast, copied as it is
 shown (wlr-screencopy): no frame may show the display window without its picture, that is its
 place on the output in sway's own grey (the colour sway clears the output with) while the window
-is up: neither at the press of Fast, which maps the window anew, nor later. The program is pressed
+is up: neither at the press of Fast after Slow, which closes and shows the window, nor later. The program is pressed
 through AT-SPI (run inside dbus-run-session).
 
-Usage: sway_frames_e2e.py [--rate HZ] [--seconds S] [--report] <path of mirufeza>
+Usage: sway_frames_e2e.py [--rate HZ] [--seconds S] [--layout tiled|floating] [--report] <path of mirufeza>
 A run starts sway and the program and presses Fast once. With --report it prints the frames
 copied, the frames with the window and those without its picture, and fails on nothing
 (scripts/sway-empty-frames runs it again and again)."""
@@ -23,12 +23,13 @@ from mirufeza_e2e.checks import check, outcome
 
 DISPLAY_TITLE = "サブリミナル実行中"
 BLANK = "　" * 18
-# The display window floats at a place of its own; the main window floats away from it.
+# The main window floats away from the display window, which sway tiles or floats at a place of its
+# own.
 PLACES = (f'for_window [title="^{DISPLAY_TITLE}$"] floating enable, move position 300 400',
           'for_window [title="^ノルヴァン"] floating enable, move position 20 20')
 SWAY_GREY = bytes((63, 63, 63))  # B, G, R
-# The part of the output watched: the display window's place and some room around it.
-WATCHED = (260, 340, 860, 560)
+# The part of the output kept of each frame: all of it.
+WATCHED = (0, 0, 1024, 768)
 
 
 def write_settings(folder):
@@ -84,14 +85,14 @@ def grey_share(crop, area):
     return grey / total if total else 0.0
 
 
-def run_once(program, work, rate, seconds):
+def run_once(program, work, rate, seconds, tiled):
     """One run: returns (frames copied, [frame numbers without the window's picture], frames
     with the window), or None if something did not come up."""
     folder = os.path.join(work, "program")
     write_settings(folder)
     shutil.copy2(program, os.path.join(folder, "mirufeza"))
     runtime = os.path.join(work, "sway")
-    socket, compositor = sway.start_sway(runtime, rate, PLACES)
+    socket, compositor = sway.start_sway(runtime, rate, PLACES[1:] if tiled else PLACES)
     process = None
     recorder = Recorder()
     try:
@@ -106,6 +107,9 @@ def run_once(program, work, rate, seconds):
             if main_window is None:
                 print("the main window is not on the accessibility bus", file=sys.stderr)
                 return None
+            # From Slow to Fast, as a user would switch: the display window is up already.
+            at.press(at.control(main_window, "スロー"))
+            at.spin(1.5)
             frames = screencopy.Frames(socket)
             copied = {}
             copier = threading.Thread(target=lambda: copied.update(
@@ -149,19 +153,22 @@ def main():
     parser.add_argument("--rate", type=int, default=144)
     parser.add_argument("--seconds", type=float, default=8.0)
     parser.add_argument("--report", action="store_true")
+    parser.add_argument("--layout", choices=("tiled", "floating"), default="tiled",
+                        help="sway tiles the display window (its own way) or floats it at a place of its own")
     parser.add_argument("program")
     arguments = parser.parse_args()
     work = tempfile.mkdtemp(prefix="mirufeza-sway-frames.")
     try:
-        result = run_once(arguments.program, work, arguments.rate, arguments.seconds)
+        result = run_once(arguments.program, work, arguments.rate, arguments.seconds,
+                          arguments.layout == "tiled")
     finally:
         shutil.rmtree(work, ignore_errors=True)
     if arguments.report:
         if result is None:
-            print(f"{arguments.rate} Hz: did not come up")
+            print(f"{arguments.layout}, {arguments.rate} Hz: did not come up")
         else:
             copied, empty, shown = result
-            print(f"{arguments.rate} Hz: {copied} frames copied, {shown} with the window, "
+            print(f"{arguments.layout}, {arguments.rate} Hz: {copied} frames copied, {shown} with the window, "
                   f"{len(empty)} without its picture {empty}")
         return 0
     check(result is not None, "sway is up, the program runs Fast and every frame is copied")
