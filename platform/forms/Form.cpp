@@ -85,6 +85,11 @@ void TForm::SetBorderIcons(TBorderIcons icons)
     applyWindowFlags();
 }
 
+bool TForm::maximizable() const
+{
+    return m_borderIcons.SystemMenu && m_borderIcons.Maximize && m_borderStyle == bsSizeable;
+}
+
 void TForm::applyWindowFlags()
 {
     Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
@@ -92,7 +97,7 @@ void TForm::applyWindowFlags()
         flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
     if (m_borderIcons.SystemMenu && m_borderIcons.Minimize)
         flags |= Qt::WindowMinimizeButtonHint;
-    if (m_borderIcons.SystemMenu && m_borderIcons.Maximize && m_borderStyle == bsSizeable)
+    if (maximizable())
         flags |= Qt::WindowMaximizeButtonHint;
     if (m_drawnFrame) {
         // Qt's own frame would offer every box, and Qt keeps a frame for any window with a box.
@@ -184,6 +189,14 @@ bool TForm::event(QEvent *event)
         if (QWindow *handle = windowHandle())
             x11::prepareMap(*handle, !m_taskbarEntry, !m_borderIcons.SystemMenu);
         m_frameFitting.followFrame();
+        break;
+    case QEvent::WindowStateChange:
+        // A Wayland compositor's own shortcuts and window menu maximise any window whose size
+        // may change (KWin's do): a window without a maximise box goes back at once.
+        if ((windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) && !maximizable()
+            && onWayland())
+            QMetaObject::invokeMethod(
+                this, [this] { showNormal(); }, Qt::QueuedConnection);
         break;
     case QEvent::Move:
     case QEvent::Resize:

@@ -120,6 +120,7 @@ protected:
 
 private:
     void applyFrameHints();
+    bool maximizable() const; // a maximise box
 
     DrawnFrame *m_drawnFrame = nullptr; // a child: goes with the form
     std::unique_ptr<TFont> m_font;

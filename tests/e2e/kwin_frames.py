@@ -95,14 +95,22 @@ def kwin_call(account, environment, path, method, *arguments):
                           capture_output=True, text=True, timeout=20)
 
 
-# Minimises the settings window as its minimise box in KWin's frame does.
-MINIMIZE_SETTINGS = """
+# Maximises a window as KWin's shortcut or window menu does.
+MAXIMIZE = """
+const windows = workspace.clientList();
+for (let i = 0; i < windows.length; ++i) {
+    if (windows[i].caption == "%s")
+        windows[i].setMaximize(true, true);
+}
+"""
+# Minimises a window as the minimise box in KWin's frame or KWin's shortcut does.
+MINIMIZE = """
 const windows = workspace.clientList();
 for (let i = 0; i < windows.length; ++i) {
     if (windows[i].caption == "%s")
         windows[i].minimized = true;
 }
-""" % SETTINGS
+"""
 
 
 def run_script(work, account, environment, text):
@@ -221,15 +229,27 @@ def main():
             check(at.frame(process.pid, SETTINGS) is not None, "設定 brings up the settings window")
             at.spin(1.5)
             seen = windows_as_kwin_sees_them(work, account, environment, log_path) or {}
-            # Minimised from KWin's frame, the settings window comes back with 設定.
-            run_script(work, account, environment, MINIMIZE_SETTINGS)
-            minimized = (windows_as_kwin_sees_them(work, account, environment, log_path) or {}).get(SETTINGS)
-            at.press(at.control(main_window, "設定"))
+            # Maximised by KWin's shortcut or window menu, the display window goes back.
+            run_script(work, account, environment, MAXIMIZE % DISPLAY)
             at.spin(1)
-            back = (windows_as_kwin_sees_them(work, account, environment, log_path) or {}).get(SETTINGS)
-            check(minimized and minimized["minimized"] and back and not back["minimized"],
-                  f"minimised by KWin, the settings window comes back with 設定 ({minimized and minimized['minimized']}, "
-                  f"then {back and back['minimized']})")
+            after = (windows_as_kwin_sees_them(work, account, environment, log_path) or {}).get(DISPLAY)
+            check(after and after["frame"][2:] == [443, 86],
+                  f"maximised by KWin, the display window goes back to 443x86 ({after and after['frame'][2:]})")
+            # Minimised by KWin, the settings window comes back with 設定. The display window,
+            # which only KWin's own shortcut or window menu can minimise, stays mapped through
+            # Fast (closed and shown again at once) and so stays minimised: told, not checked.
+            for caption, button in ((SETTINGS, "設定"), (DISPLAY, "ファスト")):
+                run_script(work, account, environment, MINIMIZE % caption)
+                minimized = (windows_as_kwin_sees_them(work, account, environment, log_path) or {}).get(caption)
+                at.press(at.control(main_window, button))
+                at.spin(1)
+                back = (windows_as_kwin_sees_them(work, account, environment, log_path) or {}).get(caption)
+                states = f"({minimized and minimized['minimized']}, then {back and back['minimized']})"
+                if caption == SETTINGS:
+                    check(minimized and minimized["minimized"] and back and not back["minimized"],
+                          f"minimised by KWin, {caption} comes back with {button} {states}")
+                else:
+                    print(f"  minimised by KWin, then {button}: {caption} minimised {states}")
             if arguments.picture:
                 check(picture(account, environment, arguments.picture + "-all.png"),
                       f"a picture of the output: {arguments.picture}-all.png")
