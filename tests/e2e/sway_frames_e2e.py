@@ -2,11 +2,14 @@
 """Every frame of a headless sway (wlroots) output while the program runs Fast, copied as it is
 shown (wlr-screencopy): no frame may show the display window without its picture, that is its
 place on the output in sway's own grey (the colour sway clears the output with) while the window
-is up: neither at the press of Fast after Slow, which closes and shows the window, nor later. The program is pressed
+is up: neither at a press of Fast after Slow or of Slow after Fast, each of which closes and shows
+the window, nor later in Fast. The program is pressed
 through AT-SPI (run inside dbus-run-session).
 
-Usage: sway_frames_e2e.py [--rate HZ] [--seconds S] [--layout tiled|floating] [--report] <path of mirufeza>
-A run starts sway and the program and presses Fast once. With --report it prints the frames
+Usage: sway_frames_e2e.py [--rate HZ] [--seconds S] [--switches N] [--layout tiled|floating] [--report]
+                          <path of mirufeza>
+A run starts sway and the program, presses Slow, and while the frames are copied Fast, Slow and
+Fast again as often as asked. With --report it prints the frames
 copied, the frames with the window and those without its picture, and fails on nothing
 (scripts/sway-empty-frames runs it again and again)."""
 import argparse
@@ -17,6 +20,8 @@ import subprocess
 import sys
 import tempfile
 import threading
+
+from gi.repository import GLib
 
 from mirufeza_e2e import atspi as at, screencopy, sway
 from mirufeza_e2e.checks import check, outcome
@@ -59,6 +64,17 @@ def display_node(runtime):
     return find(json.loads(tree)) if tree else None
 
 
+def press_while_ticking(window, name):
+    """Presses a button of the program, asking again while a fast tick holds the program (its
+    accessibility answers wait for the tick, and the bus gives up on them)."""
+    for _ in range(10):
+        try:
+            at.press(at.control(window, name))
+            return
+        except (GLib.Error, AttributeError):  # a timed-out answer, or a child not answered
+            at.spin(0.3)
+
+
 class Recorder:
     """Keeps the watched part of every copied frame."""
 
@@ -85,7 +101,7 @@ def grey_share(crop, area):
     return grey / total if total else 0.0
 
 
-def run_once(program, work, rate, seconds, tiled):
+def run_once(program, work, rate, seconds, tiled, switches):
     """One run: returns (frames copied, [frame numbers without the window's picture], frames
     with the window), or None if something did not come up."""
     folder = os.path.join(work, "program")
@@ -116,7 +132,10 @@ def run_once(program, work, rate, seconds, tiled):
                 result=frames.run(seconds, recorder.look)))
             copier.start()
             at.spin(0.5)
-            at.press(at.control(main_window, "ファスト"))
+            # Fast, and then back and forth: each press closes and shows the display window.
+            for name in ["ファスト"] + ["スロー", "ファスト"] * (switches - 1):
+                press_while_ticking(main_window, name)
+                at.spin(1.3)
             node = at.wait_for(lambda: display_node(runtime), 5)
             copier.join()
             frames.close()
@@ -152,6 +171,7 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--rate", type=int, default=144)
     parser.add_argument("--seconds", type=float, default=8.0)
+    parser.add_argument("--switches", type=int, default=3, help="presses of Fast, with Slow between them")
     parser.add_argument("--report", action="store_true")
     parser.add_argument("--layout", choices=("tiled", "floating"), default="tiled",
                         help="sway tiles the display window (its own way) or floats it at a place of its own")
@@ -160,7 +180,7 @@ def main():
     work = tempfile.mkdtemp(prefix="mirufeza-sway-frames.")
     try:
         result = run_once(arguments.program, work, arguments.rate, arguments.seconds,
-                          arguments.layout == "tiled")
+                          arguments.layout == "tiled", arguments.switches)
     finally:
         shutil.rmtree(work, ignore_errors=True)
     if arguments.report:
