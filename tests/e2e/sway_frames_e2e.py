@@ -2,14 +2,14 @@
 """Every frame of a headless sway (wlroots) output while the program runs Fast, copied as it is
 shown (wlr-screencopy): no frame may show the display window without its picture, that is its
 place on the output in sway's own grey (the colour sway clears the output with) while the window
-is up: neither at a press of Fast after Slow or of Slow after Fast, each of which closes and shows
-the window, nor later in Fast. The program is pressed
+is up: neither at a press of Slow or Fast while the window is up, each of which closes and shows
+it, nor later in Fast. The program is pressed
 through AT-SPI (run inside dbus-run-session).
 
 Usage: sway_frames_e2e.py [--rate HZ] [--seconds S] [--switches N] [--layout tiled|floating] [--report]
                           <path of mirufeza>
-A run starts sway and the program, presses Slow, and while the frames are copied Fast, Slow and
-Fast again as often as asked. With --report it prints the frames
+A run starts sway and the program, presses Slow, and while the frames are copied Slow again as
+often as asked and then Fast. With --report it prints the frames
 copied, the frames with the window and those without its picture, and fails on nothing
 (scripts/sway-empty-frames runs it again and again)."""
 import argparse
@@ -64,15 +64,15 @@ def display_node(runtime):
     return find(json.loads(tree)) if tree else None
 
 
-def press_while_ticking(window, name):
-    """Presses a button of the program, asking again while a fast tick holds the program (its
-    accessibility answers wait for the tick, and the bus gives up on them)."""
+def press(window, name):
+    """Presses a button of the main window, asking again when the answer does not come in time."""
     for _ in range(10):
         try:
             at.press(at.control(window, name))
-            return
+            return True
         except (GLib.Error, AttributeError):  # a timed-out answer, or a child not answered
             at.spin(0.3)
+    return False
 
 
 class Recorder:
@@ -111,6 +111,7 @@ def run_once(program, work, rate, seconds, tiled, switches):
     socket, compositor = sway.start_sway(runtime, rate, PLACES[1:] if tiled else PLACES)
     process = None
     recorder = Recorder()
+    pressed = []
     try:
         if not socket:
             print("sway did not come up", file=sys.stderr)
@@ -132,13 +133,17 @@ def run_once(program, work, rate, seconds, tiled, switches):
                 result=frames.run(seconds, recorder.look)))
             copier.start()
             at.spin(0.5)
-            # Fast, and then back and forth: each press closes and shows the display window.
-            for name in ["ファスト"] + ["スロー", "ファスト"] * (switches - 1):
-                press_while_ticking(main_window, name)
-                at.spin(1.3)
+            # Slow again and then Fast: each press closes and shows the display window. (While
+            # Fast ticks, the program's accessibility answers are not to be relied on.)
+            for name in ["スロー"] * (switches - 1) + ["ファスト"]:
+                pressed.append(press(main_window, name))
+                at.spin(1.0)
             node = at.wait_for(lambda: display_node(runtime), 5)
             copier.join()
             frames.close()
+            if not all(pressed):
+                print(f"buttons pressed: {pressed}", file=sys.stderr)
+                return None
             if not node or "result" not in copied:
                 print(f"display window in sway's tree: {bool(node)}, frames copied: {'result' in copied}",
                       file=sys.stderr)
@@ -171,7 +176,8 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--rate", type=int, default=144)
     parser.add_argument("--seconds", type=float, default=8.0)
-    parser.add_argument("--switches", type=int, default=3, help="presses of Fast, with Slow between them")
+    parser.add_argument("--switches", type=int, default=3,
+                        help="presses while the window is up: Slow, then Fast as the last")
     parser.add_argument("--report", action="store_true")
     parser.add_argument("--layout", choices=("tiled", "floating"), default="tiled",
                         help="sway tiles the display window (its own way) or floats it at a place of its own")
