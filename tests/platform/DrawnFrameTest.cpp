@@ -198,7 +198,7 @@ TEST(DrawnFrameTitleTest, ShrinksALongCaptionBeforeCuttingItsEnd)
     EXPECT_EQ(shrunk.text, caption);
     EXPECT_LT(shrunk.font.pixelSize(), roomy.font.pixelSize());
 
-    form.setClientSize(100, 50);
+    form.setClientSize(160, 50);
     QCoreApplication::processEvents();
     const DrawnFrame::Title cut = form.drawnFrame()->fittedTitle();
     EXPECT_TRUE(cut.text.startsWith(QString::fromUtf8("設"))) << cut.text.toStdString();

@@ -1,0 +1,117 @@
+#include "platform/forms/DesktopFrameSettings.h"
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
+#include <QDBusVariant>
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+const QString portalService = QStringLiteral("org.freedesktop.portal.Desktop");
+const QString portalPath = QStringLiteral("/org/freedesktop/portal/desktop");
+const QString settingsInterface = QStringLiteral("org.freedesktop.portal.Settings");
+const QString appearance = QStringLiteral("org.freedesktop.appearance");
+const QString windowManager = QStringLiteral("org.gnome.desktop.wm.preferences");
+constexpr int answerTimeoutMs = 3000;
+
+// The portal wraps a value in one variant or, answering Read, in two.
+QVariant unwrapped(QVariant value)
+{
+    for (int depth = 0; depth < 4 && value.canConvert<QDBusVariant>()
+         && value.metaType() == QMetaType::fromType<QDBusVariant>();
+         ++depth)
+        value = value.value<QDBusVariant>().variant();
+    return value;
+}
+
+// Without a session bus the library would try to launch one; where none is announced, and none
+// is at its usual place, there is nobody to ask.
+bool sessionBusAnnounced()
+{
+    if (!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
+        return true;
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    return !runtime.isEmpty() && QFileInfo::exists(QDir(runtime).filePath(QStringLiteral("bus")));
+}
+
+} // namespace
+
+DesktopFrameSettings &DesktopFrameSettings::instance()
+{
+    static DesktopFrameSettings settings;
+    return settings;
+}
+
+void DesktopFrameSettings::startReading()
+{
+    if (m_reading)
+        return;
+    m_reading = true;
+    if (!sessionBusAnnounced())
+        return;
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected())
+        return;
+    bus.connect(portalService, portalPath, settingsInterface, QStringLiteral("SettingChanged"),
+                this, SLOT(settingChanged(QString, QString, QDBusVariant)));
+    read(appearance, QStringLiteral("color-scheme"));
+    read(windowManager, QStringLiteral("titlebar-font"));
+    read(windowManager, QStringLiteral("button-layout"));
+}
+
+void DesktopFrameSettings::read(const QString &group, const QString &key)
+{
+    QDBusMessage call = QDBusMessage::createMethodCall(portalService, portalPath, settingsInterface,
+                                                       QStringLiteral("Read"));
+    call << group << key;
+    auto *watcher = new QDBusPendingCallWatcher(
+        QDBusConnection::sessionBus().asyncCall(call, answerTimeoutMs), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this,
+            [this, group, key](QDBusPendingCallWatcher *answer) {
+                const QDBusPendingReply<QVariant> reply = *answer;
+                if (!reply.isError())
+                    take(group, key, reply.value());
+                answer->deleteLater();
+            });
+}
+
+void DesktopFrameSettings::settingChanged(const QString &group, const QString &key,
+                                          const QDBusVariant &value)
+{
+    take(group, key, value.variant());
+}
+
+void DesktopFrameSettings::take(const QString &group, const QString &key, const QVariant &value)
+{
+    const QVariant plain = unwrapped(value);
+    frame::DesktopChoices choices = m_choices;
+    if (group == appearance && key == QLatin1String("color-scheme")) {
+        bool isNumber = false;
+        const uint scheme = plain.toUInt(&isNumber);
+        if (!isNumber || scheme > 2)
+            return;
+        choices.scheme = static_cast<frame::DesktopChoices::Scheme>(scheme);
+    } else if (group == windowManager && key == QLatin1String("titlebar-font")) {
+        if (plain.toString().trimmed().isEmpty())
+            return;
+        choices.titleFont = plain.toString();
+    } else if (group == windowManager && key == QLatin1String("button-layout")) {
+        if (plain.metaType() != QMetaType::fromType<QString>())
+            return;
+        choices.buttonLayout = plain.toString();
+    } else {
+        return;
+    }
+    setChoices(choices);
+}
+
+void DesktopFrameSettings::setChoices(const frame::DesktopChoices &choices)
+{
+    if (choices == m_choices)
+        return;
+    m_choices = choices;
+    emit changed();
+}
