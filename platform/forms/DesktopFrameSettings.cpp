@@ -56,7 +56,7 @@ void DesktopFrameSettings::startReading()
     if (!bus.isConnected())
         return;
     bus.connect(portalService, portalPath, settingsInterface, QStringLiteral("SettingChanged"),
-                this, SLOT(settingChanged(QString, QString, QDBusVariant)));
+                this, SLOT(settingChanged(QDBusMessage)));
     read(appearance, QStringLiteral("color-scheme"));
     read(windowManager, QStringLiteral("titlebar-font"));
     read(windowManager, QStringLiteral("button-layout"));
@@ -78,10 +78,12 @@ void DesktopFrameSettings::read(const QString &group, const QString &key)
             });
 }
 
-void DesktopFrameSettings::settingChanged(const QString &group, const QString &key,
-                                          const QDBusVariant &value)
+// The namespace, the key and the value in its variant.
+void DesktopFrameSettings::settingChanged(const QDBusMessage &change)
 {
-    take(group, key, value.variant());
+    const QList<QVariant> arguments = change.arguments();
+    if (arguments.size() == 3)
+        take(arguments[0].toString(), arguments[1].toString(), arguments[2]);
 }
 
 void DesktopFrameSettings::take(const QString &group, const QString &key, const QVariant &value)

@@ -5,7 +5,7 @@
 #include <QObject>
 
 class QDBusPendingCallWatcher;
-class QDBusVariant;
+class QDBusMessage;
 class QVariant;
 
 // The desktop's choices for window frames, as the desktop publishes them for every program:
@@ -37,8 +37,8 @@ public:
 signals:
     void changed();
 
-private slots:
-    void settingChanged(const QString &group, const QString &key, const QDBusVariant &value);
+public slots: // the bus calls only public slots
+    void settingChanged(const QDBusMessage &change);
 
 private:
     void read(const QString &group, const QString &key);
