@@ -24,7 +24,7 @@ constexpr int gripWidth = 4; // this close to an edge, the pointer resizes a siz
 constexpr int cornerGrip = 16; // along an edge, this close to a corner resizes both ways
 constexpr int boxSize = 26;
 constexpr int boxSpacing = 6;
-constexpr int boxInset = 4; // between the window's edge and the outermost box
+constexpr int boxInset = 5; // between the window's edge and the outermost box
 constexpr int titlePadding = 12;
 constexpr int smallestTitlePixels = 9;
 
@@ -75,8 +75,8 @@ protected:
             painter.setRenderHint(QPainter::Antialiasing, false);
             painter.fillRect(QRectF(centre + QPointF(-4, 3), QSizeF(8, 2)), colours.ink);
         } else {
-            painter.drawLine(centre + QPointF(-3.5, -3.5), centre + QPointF(3.5, 3.5));
-            painter.drawLine(centre + QPointF(-3.5, 3.5), centre + QPointF(3.5, -3.5));
+            painter.drawLine(centre + QPointF(-3, -3), centre + QPointF(3, 3));
+            painter.drawLine(centre + QPointF(-3, 3), centre + QPointF(3, -3));
         }
     }
 
