@@ -89,7 +89,7 @@ QFont titleFont(const QString &description, const QFont &base)
         if (isNumber) {
             words.removeLast();
             if (value > 0 && pixels)
-                font.setPixelSize(static_cast<int>(value + 0.5));
+                font.setPixelSize(qRound(value));
             else if (value > 0)
                 font.setPointSizeF(value);
         }
