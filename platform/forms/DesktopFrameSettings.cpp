@@ -1,5 +1,6 @@
 #include "platform/forms/DesktopFrameSettings.h"
 
+#include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
@@ -7,6 +8,7 @@
 #include <QDBusVariant>
 #include <QDir>
 #include <QFileInfo>
+#include <QPointer>
 
 namespace {
 
@@ -39,10 +41,15 @@ bool sessionBusAnnounced()
 
 } // namespace
 
+// Goes with the application object, before the bus connection it listens on.
 DesktopFrameSettings &DesktopFrameSettings::instance()
 {
-    static DesktopFrameSettings settings;
-    return settings;
+    static QPointer<DesktopFrameSettings> settings;
+    if (!settings) {
+        settings = new DesktopFrameSettings;
+        settings->setParent(QCoreApplication::instance());
+    }
+    return *settings;
 }
 
 void DesktopFrameSettings::startReading()

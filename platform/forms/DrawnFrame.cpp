@@ -1,5 +1,6 @@
 #include "platform/forms/DrawnFrame.h"
 
+#include "platform/drawing/WaylandDecorations.h"
 #include "platform/forms/DesktopFrameSettings.h"
 
 #include <QAbstractButton>
@@ -108,6 +109,8 @@ DrawnFrame::DrawnFrame(QWidget &window)
     , m_minimize(new FrameBox(*this, &window, Glyph::Minimize, "minimizeBox", "最小化"))
     , m_close(new FrameBox(*this, &window, Glyph::Close, "closeBox", "閉じる"))
 {
+    if (wayland::programDrawsFrames())
+        DesktopFrameSettings::instance().startReading(); // the look follows the desktop's choices
     m_client->setObjectName("clientArea");
     // Its own cursor, so that a resize cursor of the border does not reach the controls.
     m_client->setCursor(Qt::ArrowCursor);

@@ -3,7 +3,6 @@
 #include "platform/drawing/WaylandDecorations.h"
 #include "platform/drawing/WaylandFrames.h"
 #include "platform/drawing/X11Window.h"
-#include "platform/forms/DesktopFrameSettings.h"
 #include "platform/forms/DrawnFrame.h"
 #include "platform/forms/ExposeRepaint.h"
 #include "platform/forms/Label.h"
@@ -24,8 +23,6 @@ TForm::TForm(QWidget *parent, FormFrame frame)
 {
     m_font->OnChange = [this] { fontChanged(); };
     setAttribute(Qt::WA_OpaquePaintEvent);
-    if (wayland::programDrawsFrames())
-        DesktopFrameSettings::instance().startReading(); // the frames follow the desktop's choices
     if (frame == FormFrame::AlwaysDrawn || wayland::programDrawsFrames())
         m_drawnFrame = new DrawnFrame(*this);
     applyWindowFlags();
