@@ -17,6 +17,7 @@ const QString portalPath = QStringLiteral("/org/freedesktop/portal/desktop");
 const QString settingsInterface = QStringLiteral("org.freedesktop.portal.Settings");
 const QString appearance = QStringLiteral("org.freedesktop.appearance");
 const QString windowManager = QStringLiteral("org.gnome.desktop.wm.preferences");
+const QString desktopInterface = QStringLiteral("org.gnome.desktop.interface");
 constexpr int answerTimeoutMs = 3000;
 
 // The portal wraps a value in one variant or, answering Read, in two.
@@ -67,6 +68,7 @@ void DesktopFrameSettings::startReading()
     read(appearance, QStringLiteral("color-scheme"));
     read(windowManager, QStringLiteral("titlebar-font"));
     read(windowManager, QStringLiteral("button-layout"));
+    read(desktopInterface, QStringLiteral("gtk-theme"));
 }
 
 void DesktopFrameSettings::read(const QString &group, const QString &key)
@@ -111,6 +113,8 @@ void DesktopFrameSettings::take(const QString &group, const QString &key, const 
         if (plain.metaType() != QMetaType::fromType<QString>())
             return;
         choices.buttonLayout = plain.toString();
+    } else if (group == desktopInterface && key == QLatin1String("gtk-theme")) {
+        choices.gtkTheme = plain.toString();
     } else {
         return;
     }

@@ -9,10 +9,10 @@ class QDBusMessage;
 class QVariant;
 
 // The desktop's choices for window frames, as the desktop publishes them for every program:
-// through the XDG desktop portal's settings on the session bus (the colour scheme, the window
-// manager's title-bar font and button layout). GNOME's defaults until an answer comes, and where
-// none comes (no session bus, no portal). Reading never blocks: the answers arrive while the
-// program runs, and so do later changes; each one that changes something is announced.
+// through the XDG desktop portal's settings on the session bus (the colour scheme, the GTK theme,
+// the window manager's title-bar font and button layout). GNOME's defaults until an answer comes,
+// and where none comes (no session bus, no portal). Reading never blocks: the answers arrive while
+// the program runs, and so do later changes; each one that changes something is announced.
 class DesktopFrameSettings : public QObject
 {
     Q_OBJECT
@@ -22,10 +22,7 @@ public:
     static DesktopFrameSettings &instance();
 
     const frame::DesktopChoices &choices() const { return m_choices; }
-    bool prefersDark() const
-    {
-        return m_choices.scheme == frame::DesktopChoices::Scheme::PreferDark;
-    }
+    bool prefersDark() const { return frame::isDark(m_choices); }
 
     // Asks the portal for the choices and follows its changes from then on; again does nothing.
     // Only where the program draws frames: elsewhere nobody needs the answers.

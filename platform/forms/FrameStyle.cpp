@@ -27,6 +27,13 @@ Palette palette(bool dark, bool active)
                    QColor(0xe4, 0xe1, 0xde), QColor(0xd6, 0xd1, 0xcd)};
 }
 
+bool isDark(const DesktopChoices &choices)
+{
+    return choices.scheme == DesktopChoices::Scheme::PreferDark
+        || choices.gtkTheme.endsWith(QLatin1String("-dark"), Qt::CaseInsensitive)
+        || choices.gtkTheme.endsWith(QLatin1String(":dark"), Qt::CaseInsensitive);
+}
+
 namespace {
 
 std::optional<QFont::Weight> weightNamed(const QString &word)

@@ -19,6 +19,7 @@ struct DesktopChoices
     QString titleFont
         = QStringLiteral("Cantarell Bold 11"); // a font description: family, styles, size
     QString buttonLayout = QStringLiteral("appmenu:close"); // "left,items:right,items"
+    QString gtkTheme = QStringLiteral("Adwaita"); // GTK 3 programs follow a "-dark" theme
 
     bool operator==(const DesktopChoices &) const = default;
 };
@@ -37,6 +38,10 @@ struct Palette
 };
 
 Palette palette(bool dark, bool active);
+
+// Whether the desktop's windows are dark: its colour scheme prefers dark, or its GTK theme is a
+// dark one (the older way, which GTK 3 programs follow whatever the scheme says).
+bool isDark(const DesktopChoices &choices);
 
 // The desktop's title-bar font: its families, weight, slant and size (points, or pixels with
 // "px"), on top of the application font for whatever the description leaves out.

@@ -94,4 +94,26 @@ TEST(FrameStyleTest, ReadsTheTitleFontFromItsDescription)
     }
 }
 
+TEST(FrameStyleTest, IsDarkWhenTheSchemeOrTheGtkThemeSaysSo)
+{
+    using Scheme = frame::DesktopChoices::Scheme;
+    const struct
+    {
+        Scheme scheme;
+        const char *theme;
+        bool dark;
+    } cases[] = {
+        {Scheme::NoPreference, "Adwaita", false},    {Scheme::PreferLight, "Adwaita", false},
+        {Scheme::PreferDark, "Adwaita", true},       {Scheme::NoPreference, "Adwaita-dark", true},
+        {Scheme::PreferLight, "Adwaita-Dark", true}, {Scheme::NoPreference, "Adwaita:dark", true},
+        {Scheme::NoPreference, "Darkness", false},
+    };
+    for (const auto &c : cases) {
+        frame::DesktopChoices choices;
+        choices.scheme = c.scheme;
+        choices.gtkTheme = QString::fromLatin1(c.theme);
+        EXPECT_EQ(frame::isDark(choices), c.dark) << c.theme << ' ' << static_cast<int>(c.scheme);
+    }
+}
+
 } // namespace
