@@ -18,7 +18,8 @@ const QString settingsInterface = QStringLiteral("org.freedesktop.portal.Setting
 const QString appearance = QStringLiteral("org.freedesktop.appearance");
 const QString windowManager = QStringLiteral("org.gnome.desktop.wm.preferences");
 const QString desktopInterface = QStringLiteral("org.gnome.desktop.interface");
-constexpr int answerTimeoutMs = 3000;
+// Nothing waits for the answers; a portal that D-Bus is starting for the question may take long.
+constexpr int answerTimeoutMs = 30000;
 
 // The portal wraps a value in one variant or, answering Read, in two.
 QVariant unwrapped(QVariant value)
