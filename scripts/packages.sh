@@ -14,7 +14,7 @@ TEST_PACKAGES=(
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth openbox kwin-x11 kwin-style-breeze xdotool wmctrl x11-apps x11-utils x11-xserver-utils imagemagick
     appstream desktop-file-utils
-    at-spi2-core python3-pyatspi dbus-daemon
+    at-spi2-core python3-pyatspi python3-dbus dbus-daemon
     weston sway grim
     libx11-dev libxdamage-dev strace
     clang-format clang-tidy shellcheck flake8

@@ -1,9 +1,25 @@
 #include "platform/forms/ColorDialog.h"
 
 #include "platform/drawing/SystemColors.h"
+#include "platform/drawing/WaylandDecorations.h"
+#include "platform/forms/FramedDialog.h"
 
 #include <QApplication>
 #include <QColorDialog>
+
+namespace {
+
+// Where the program draws the frames of its windows, the dialog wears the same frame.
+int runFramedAsTheProgramsWindows(QColorDialog &dialog)
+{
+    if (!wayland::programDrawsFrames())
+        return dialog.exec();
+    dialog.setOption(QColorDialog::DontUseNativeDialog);
+    return FramedDialog(dialog).exec();
+}
+
+} // namespace
+
 TColorDialog::TColorDialog(QObject *owner, const char *objectName)
     : QObject(owner)
 {
@@ -14,7 +30,7 @@ bool TColorDialog::Execute()
 {
     QColorDialog dialog(toQColor(m_color), QApplication::activeWindow());
     dialog.setWindowModality(Qt::ApplicationModal);
-    if (dialog.exec() != QDialog::Accepted)
+    if (runFramedAsTheProgramsWindows(dialog) != QDialog::Accepted)
         return false;
     m_color = fromQColor(dialog.selectedColor());
     return true;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/forms/FrameStyle.h"
+
 #include <QFont>
 #include <QMargins>
 #include <QObject>
@@ -11,8 +13,10 @@ class QPainter;
 class QWidget;
 
 // The frame a window draws around its client area where nothing else frames it (Wayland
-// compositors without frames of their own): a title bar with the caption and the boxes the
-// window's flags allow (minimise, close), and a thin border. The pointer moves the window by the
+// compositors without frames of their own): a title bar with rounded top corners, the caption
+// and the boxes the window's flags allow (minimise, close), and a thin edge. It looks like the
+// desktop's own frames and follows the desktop's choices (DesktopFrameSettings): light or dark,
+// the title font, the side the boxes go on. The pointer moves the window by the
 // title bar and, if its size may change, resizes it by the border; the window system does both.
 // The controls live in the client area, a child of the window inset by the frame's margins.
 class DrawnFrame : public QObject
@@ -20,7 +24,10 @@ class DrawnFrame : public QObject
 public:
     explicit DrawnFrame(QWidget &window);
 
-    static QMargins margins(); // the title bar on top, the border on the other sides
+    static QMargins margins(); // the title bar on top, the edge on the other sides
+
+    // The colours it is painted in now: light or dark as the desktop prefers, active or not.
+    frame::Palette palette() const;
 
     QWidget &clientArea() const { return *m_client; }
 
@@ -51,6 +58,7 @@ protected:
 private:
     void layOut();
     void paint(QPainter &painter) const;
+    void repaintFrame();
     void followPointer(const QPoint &point);
     bool isResizable() const;
 

@@ -5,11 +5,15 @@
 #include "platform/core/TextCodec.h"
 #include "platform/drawing/DeviceContext.h"
 #include "platform/forms/Button.h"
+#include "platform/forms/DesktopFrameSettings.h"
 #include "platform/forms/Form.h"
+#include "platform/forms/FramedDialog.h"
 
 #include <QAbstractButton>
+#include <QColorDialog>
 #include <QScreen>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -198,11 +202,92 @@ TEST(DrawnFrameTitleTest, ShrinksALongCaptionBeforeCuttingItsEnd)
     EXPECT_EQ(shrunk.text, caption);
     EXPECT_LT(shrunk.font.pixelSize(), roomy.font.pixelSize());
 
-    form.setClientSize(100, 50);
+    form.setClientSize(160, 50);
     QCoreApplication::processEvents();
     const DrawnFrame::Title cut = form.drawnFrame()->fittedTitle();
     EXPECT_TRUE(cut.text.startsWith(QString::fromUtf8("設"))) << cut.text.toStdString();
     EXPECT_TRUE(cut.text.endsWith(QChar(0x2026))) << cut.text.toStdString();
+}
+
+// The frame follows the desktop's choices as they come, while the window is shown: light or dark,
+// the boxes on the side the button layout gives them. Its top corners are rounded: nothing of the
+// window is painted there.
+TEST(DrawnFrameLookTest, FollowsTheDesktopsChoicesWithRoundedTopCorners)
+{
+    struct Restore
+    {
+        ~Restore() { DesktopFrameSettings::instance().setChoices({}); }
+    } restore;
+    TForm form {nullptr, FormFrame::AlwaysDrawn};
+    form.SetBorderIcons({true, true, false});
+    form.SetCaption("frame");
+    form.setClientSize(300, 100);
+    form.Show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    const DrawnFrame &frame = *form.drawnFrame();
+    const auto face = [&form] {
+        QCoreApplication::processEvents();
+        const QImage shown = form.screen()->grabWindow(form.winId()).toImage();
+        return shown.pixelColor(form.width() / 2 + 90, DrawnFrame::margins().top() / 2);
+    };
+    const auto cornersShowNothing = [&form] {
+        QImage shown(form.size(), QImage::Format_ARGB32_Premultiplied);
+        shown.fill(Qt::transparent);
+        form.render(&shown);
+        const int right = shown.width() - 1;
+        for (const QPoint corner :
+             {QPoint(0, 0), QPoint(1, 1), QPoint(right, 0), QPoint(right - 1, 1)})
+            if (shown.pixelColor(corner).alpha() != 0)
+                return false;
+        return shown.pixelColor(right / 2, 0).alpha() > 0 && shown.pixelColor(0, 20).alpha() > 0;
+    };
+
+    EXPECT_GT(face().lightness(), 200);
+    EXPECT_GT(frame.closeBox()->x(), frame.minimizeBox()->x());
+    EXPECT_GT(frame.minimizeBox()->x(), form.width() / 2);
+    EXPECT_TRUE(cornersShowNothing());
+
+    frame::DesktopChoices dark;
+    dark.scheme = frame::DesktopChoices::Scheme::PreferDark;
+    dark.buttonLayout = QStringLiteral("close,minimize:");
+    DesktopFrameSettings::instance().setChoices(dark);
+    EXPECT_LT(face().lightness(), 80);
+    EXPECT_LT(frame.closeBox()->x(), frame.minimizeBox()->x());
+    EXPECT_LT(frame.minimizeBox()->geometry().right(), form.width() / 2);
+    EXPECT_FALSE(frame.fittedTitle().rect.intersects(frame.minimizeBox()->geometry()));
+    EXPECT_TRUE(cornersShowNothing());
+
+    DesktopFrameSettings::instance().setChoices({});
+    EXPECT_GT(face().lightness(), 200);
+    EXPECT_GT(frame.minimizeBox()->x(), form.width() / 2);
+}
+
+// A dialog of Qt's worn in the frame: only a close box, which cancels it; its own buttons end the
+// frame's window with their answer; afterwards the dialog is back with its owner, as it was.
+TEST(FramedDialogTest, OffersOnlyCloseAndAnswersAsTheDialog)
+{
+    QWidget owner;
+    QColorDialog dialog(&owner);
+    dialog.setOption(QColorDialog::DontUseNativeDialog);
+    const Qt::WindowFlags flags = dialog.windowFlags();
+    for (const bool byClose : {true, false}) {
+        FramedDialog framed(dialog);
+        EXPECT_EQ(framed.windowTitle(), dialog.windowTitle());
+        EXPECT_EQ(dialog.window(), &framed);
+        QTimer::singleShot(0, &framed, [&framed, &dialog, byClose] {
+            EXPECT_TRUE(framed.isVisible());
+            EXPECT_TRUE(framed.frame().minimizeBox()->isHidden());
+            EXPECT_FALSE(framed.frame().closeBox()->isHidden());
+            EXPECT_GE(framed.frame().clientArea().width(), dialog.minimumSizeHint().width());
+            if (byClose)
+                QTest::mouseClick(framed.frame().closeBox(), Qt::LeftButton);
+            else
+                dialog.accept();
+        });
+        EXPECT_EQ(framed.exec(), byClose ? QDialog::Rejected : QDialog::Accepted);
+    }
+    EXPECT_EQ(dialog.parentWidget(), &owner);
+    EXPECT_EQ(dialog.windowFlags(), flags);
 }
 
 } // namespace
