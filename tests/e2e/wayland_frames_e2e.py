@@ -6,8 +6,9 @@ settings windows exactly a minimise and a close box, the colour dialog only a cl
 display window none. The desktop's choices come from a stand-in for the desktop portal: the run
 starts dark with the boxes on the left, and turns light with the boxes on the right while the
 program runs. Boxes are pressed over AT-SPI (Weston's headless output has no input devices) and
-do what the window's own boxes do; a settings window minimised by its box comes back with 設定. The frames are found in weston-screenshooter's pictures by the
-line under their title bar, as wide as the window less its edges.
+do what the window's own boxes do; a settings window minimised by its box comes back with 設定.
+The frames are found in weston-screenshooter's pictures by the line under their title bar, as wide
+as the window less its edges.
 Usage: wayland_frames_e2e.py <path of the built mirufeza>"""
 import shutil
 import sys
