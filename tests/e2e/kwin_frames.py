@@ -14,6 +14,7 @@ import json
 import os
 import pwd
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -77,16 +78,38 @@ def start_kwin(work, log):
                        XDG_DATA_HOME=os.path.join(runtime, "share"), XDG_CONFIG_HOME=os.path.join(runtime, "config"),
                        KWIN_WAYLAND_NO_PERMISSION_CHECKS="1", KWIN_SCREENSHOT_NO_PERMISSION_CHECKS="1")
     bus_file = os.path.join(runtime, "bus")
+    # KWin's process id too: ending dbus-run-session would leave KWin running.
     command = ["dbus-run-session", "--", "sh", "-c",
-               f'echo "$DBUS_SESSION_BUS_ADDRESS" > {bus_file}; exec {binary} --virtual --width 1024 '
-               f'--height 768 --socket {SOCKET} --no-lockscreen']
-    kwin = subprocess.Popen(as_user(account, command, environment), stdout=log, stderr=subprocess.STDOUT)
+               f'echo "$DBUS_SESSION_BUS_ADDRESS" > {bus_file}; echo $$ > {runtime}/pid; exec {binary} --virtual '
+               f'--width 1024 --height 768 --socket {SOCKET} --no-lockscreen']
+    kwin = subprocess.Popen(as_user(account, command, environment), stdout=log, stderr=subprocess.STDOUT,
+                            start_new_session=True)
     socket = wait_for(lambda: os.path.exists(os.path.join(runtime, SOCKET)) and os.path.join(runtime, SOCKET), 20)
     if socket:
         with open(bus_file) as f:
             environment["DBUS_SESSION_BUS_ADDRESS"] = f.read().strip()
         time.sleep(1)
     return kwin, socket, environment, account
+
+
+def stop_kwin(session, pid_file):
+    """Ends KWin, then whatever is left of its process group (its session bus)."""
+    try:
+        with open(pid_file) as f:
+            os.kill(int(f.read()), signal.SIGTERM)
+    except (OSError, ValueError):
+        pass
+    try:
+        session.wait(timeout=10)
+    except subprocess.TimeoutExpired:
+        pass
+    try:
+        os.killpg(session.pid, signal.SIGTERM)
+    except ProcessLookupError:
+        pass
+    if session.poll() is None:
+        session.kill()
+        session.wait()
 
 
 def kwin_call(account, environment, path, method, *arguments):
@@ -273,13 +296,8 @@ def main():
         if process and process.poll() is None:
             process.kill()
             process.wait()
-        if kwin and kwin.poll() is None:
-            kwin.terminate()
-            try:
-                kwin.wait(timeout=10)
-            except subprocess.TimeoutExpired:
-                kwin.kill()
-                kwin.wait()
+        if kwin:
+            stop_kwin(kwin, os.path.join(work, "kwin", "pid"))
         shutil.rmtree(work, ignore_errors=True)
     return outcome()
 
