@@ -109,3 +109,18 @@ void TEdit::SetBounds(int left, int top, int width, int height)
 {
     setGeometry(left, top, width, height);
 }
+
+// An input method shows its candidates beside the rectangle of the cursor, below it where there
+// is room. Below one field are the others: while the thread is busy (a tick), the method's
+// window stays up over them after the user has moved on, and the click meant for the next
+// field goes to it. So the cursor's rectangle given to the method spans the whole height of
+// the form: its windows open above or below the form, never over its controls.
+QVariant TEdit::inputMethodQuery(Qt::InputMethodQuery query) const
+{
+    const QVariant answer = QLineEdit::inputMethodQuery(query);
+    if (query != Qt::ImCursorRectangle || !window())
+        return answer;
+    const QRectF cursor = answer.toRectF();
+    const QPoint formTop = mapFrom(window(), QPoint(0, 0));
+    return QRectF(cursor.left(), formTop.y(), cursor.width(), window()->height());
+}

@@ -28,6 +28,8 @@ public:
 
     void SetBounds(int left, int top, int width, int height);
 
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+
 private:
     friend class Cp932InputLimit;
 
