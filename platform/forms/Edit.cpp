@@ -4,12 +4,19 @@
 #include "platform/forms/Form.h"
 #include "platform/text/TextToQString.h"
 
+#include <QFocusEvent>
+#include <QInputMethodEvent>
 #include <QRegularExpression>
+#include <QToolTip>
 #include <QValidator>
 
 namespace {
 
 constexpr QChar replacementCharacter(0xFFFD);
+
+// The last composition that ended in any field, cancelled or committed; empty once a new one
+// begins or it was refused.
+QString endedComposition;
 
 // Bytes the text takes in code page 932; a replacement character stands for one byte that did
 // not decode. Empty when a character cannot be held.
@@ -22,6 +29,27 @@ std::optional<std::size_t> cp932Length(const QString &text)
     if (!bytes)
         return std::nullopt;
     return bytes->size() + static_cast<std::size_t>(undecoded);
+}
+
+// Takes out of text every character code page 932 cannot hold (a pair of surrogates is one
+// character) and returns them, each once, in the order they came.
+QString dropUnstorable(QString &text)
+{
+    QString kept;
+    QString refused;
+    for (qsizetype i = 0; i < text.size();) {
+        const qsizetype length
+            = text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate() ? 2
+                                                                                               : 1;
+        const QString character = text.mid(i, length);
+        if (text::utf8ToCp932(character.toStdString()))
+            kept += character;
+        else if (!refused.contains(character))
+            refused += character;
+        i += length;
+    }
+    text = kept;
+    return refused;
 }
 
 } // namespace
@@ -59,8 +87,9 @@ public:
         const qsizetype lineBreak = inserted.indexOf(QRegularExpression(QStringLiteral("[\r\n]")));
         if (lineBreak >= 0)
             inserted.truncate(lineBreak);
-        if (!text::utf8ToCp932(inserted.toStdString()))
-            return Invalid;
+        const QString refused = dropUnstorable(inserted);
+        if (!refused.isEmpty())
+            m_edit->tellRefused(refused);
         if (m_edit->m_maxLength > 0) {
             const QString kept = old.left(prefix) + old.right(suffix);
             const auto keptBytes = static_cast<qsizetype>(cp932Length(kept).value_or(0));
@@ -123,4 +152,46 @@ QVariant TEdit::inputMethodQuery(Qt::InputMethodQuery query) const
     const QRectF cursor = answer.toRectF();
     const QPoint formTop = mapFrom(window(), QPoint(0, 0));
     return QRectF(cursor.left(), formTop.y(), cursor.width(), window()->height());
+}
+
+void TEdit::tellRefused(const QString &characters)
+{
+    QString message;
+    for (qsizetype i = 0; i < characters.size(); ++i) {
+        const qsizetype length = characters[i].isHighSurrogate() ? 2 : 1;
+        message += QStringLiteral("「") + characters.mid(i, length) + QStringLiteral("」");
+        i += length - 1;
+    }
+    message += QStringLiteral("は使用できない文字です");
+    QToolTip::showText(mapToGlobal(QPoint(cursorRect().left(), height())), message, this);
+}
+
+void TEdit::inputMethodEvent(QInputMethodEvent *event)
+{
+    const QString commit = event->commitString();
+    const QString preedit = event->preeditString();
+    if (!commit.isEmpty() && m_composition.isEmpty() && commit == endedComposition) {
+        // That composition has ended: only what else the event brings goes on.
+        endedComposition.clear();
+        QInputMethodEvent rest(preedit, event->attributes());
+        m_composition = preedit;
+        QLineEdit::inputMethodEvent(&rest);
+        event->accept();
+        return;
+    }
+    if (!preedit.isEmpty())
+        endedComposition.clear();
+    else if (!m_composition.isEmpty())
+        endedComposition = commit.isEmpty() ? m_composition : commit;
+    m_composition = preedit;
+    QLineEdit::inputMethodEvent(event);
+}
+
+void TEdit::focusOutEvent(QFocusEvent *event)
+{
+    if (!m_composition.isEmpty()) {
+        endedComposition = m_composition;
+        m_composition.clear();
+    }
+    QLineEdit::focusOutEvent(event);
 }

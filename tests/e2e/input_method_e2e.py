@@ -81,7 +81,11 @@ def start_framework(framework, home, log):
     if log:
         command.append("--verbose")
     processes = [subprocess.Popen(command, stdout=out, stderr=subprocess.STDOUT)]
-    up = wait_for(lambda: subprocess.run(["ibus", "engine", "mozc-jp"], capture_output=True).returncode == 0, 20)
+    def engine_set():
+        # "ibus engine NAME" fails in its exit code even when it sets the engine: ask again.
+        subprocess.run(["ibus", "engine", "mozc-jp"], capture_output=True)
+        return run("ibus", "engine").strip() == "mozc-jp"
+    up = wait_for(engine_set, 20)
     time.sleep(1)
     return (processes, dict(QT_IM_MODULE="ibus", XMODIFIERS="@im=ibus")) if up else None
 

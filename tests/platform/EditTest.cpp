@@ -7,6 +7,7 @@
 #include <QClipboard>
 #include <QInputMethodEvent>
 #include <QTest>
+#include <QToolTip>
 #include <gtest/gtest.h>
 
 namespace {
@@ -95,8 +96,14 @@ INSTANTIATE_TEST_SUITE_P(
                   repeat(hiraganaA, 17)},
         EditCase {"CharacterOutsideCodePage932IsRefused", "ok", Input::Type,
                   QString::fromUtf8("한"), "ok"},
-        EditCase {"PasteHoldingOneIsRefusedWhole", "ok", Input::Paste, QString::fromUtf8("ab한"),
-                  "ok"},
+        EditCase {"PasteKeepsWhatCanBeStored", "ok", Input::Paste, QString::fromUtf8("ab한c"),
+                  "okabc"},
+        EditCase {"CommitKeepsWhatCanBeStored", "abc", Input::InputMethod,
+                  QString::fromUtf8("ゔぁいおりん"), "abc" + text::cp932("ぁいおりん")},
+        EditCase {"CharacterOutsideTheBasicPlaneIsLeftOutWhole", "", Input::InputMethod,
+                  QString::fromUtf8("a𠮷b"), "ab"},
+        EditCase {"WhatIsKeptIsStillCut", repeat(a, 30), Input::InputMethod,
+                  QString::fromUtf8("ゔあいう"), repeat(a, 30) + text::cp932("あい")},
         EditCase {"ProgramTextOverTheLimitTakesNoMore", repeat(a, 40), Input::Type, "b",
                   repeat(a, 40)},
         EditCase {"WaveDashAndIdeographicSpaceUseMicrosoftsTable", "", Input::Type,
@@ -133,6 +140,79 @@ TEST_F(EditTest, NoLimitWhenMaxLengthIsZero)
     edit.SetMaxLength(0);
     QTest::keyClicks(&edit, QString(50, 'z'));
     EXPECT_EQ(edit.Text(), repeat("z", 50));
+}
+
+// What the user sees when characters are left out: a balloon by the field naming each once.
+TEST_F(EditTest, TellsWhichCharactersWereLeftOut)
+{
+    QToolTip::hideText();
+    edit.SetText("abc");
+    give(Input::InputMethod, QString::fromUtf8("ゔぁゔ𠮷い"));
+    EXPECT_EQ(edit.Text(), "abc" + text::cp932("ぁい"));
+    ASSERT_TRUE(QToolTip::isVisible());
+    EXPECT_EQ(QToolTip::text(), QString::fromUtf8("「ゔ」「𠮷」は使用できない文字です"));
+
+    // Nothing else is told for what can be stored.
+    QToolTip::hideText();
+    ASSERT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }));
+    give(Input::InputMethod, QString::fromUtf8("う"));
+    EXPECT_FALSE(QToolTip::isVisible());
+}
+
+// The input method's composition events as a context sends them: the composition shown, then
+// what ends it.
+void compose(QWidget *field, const QString &preedit)
+{
+    QInputMethodEvent event(preedit, {});
+    QApplication::sendEvent(field, &event);
+}
+
+void commit(QWidget *field, const QString &text)
+{
+    QInputMethodEvent event;
+    event.setCommitString(text);
+    QApplication::sendEvent(field, &event);
+}
+
+TEST_F(EditTest, CancelledCompositionIsNeverCommittedLater)
+{
+    const QString kana = QString::fromUtf8("かんじ");
+    edit.SetText("abc");
+    edit.end(false);
+    compose(&edit, kana);
+    compose(&edit, QString()); // Escape: the field shows "abc" again
+    // Some contexts commit the cancelled composition at the next focus move.
+    commit(&edit, kana);
+    EXPECT_EQ(edit.Text(), "abc");
+    EXPECT_EQ(edit.text(), QString("abc"));
+
+    // A composition typed again after it is committed as usual, even the same one.
+    compose(&edit, kana);
+    commit(&edit, kana);
+    EXPECT_EQ(edit.Text(), "abc" + text::cp932("かんじ"));
+}
+
+TEST_F(EditTest, CompositionLandsOnlyInTheFieldWhereItWasTyped)
+{
+    TEdit other {&form, "Edit4"};
+    other.SetText("ghi");
+    other.show();
+    const QString kana = QString::fromUtf8("かんじ");
+    edit.SetText("abc");
+    edit.end(false);
+    compose(&edit, kana);
+    // A click on the other field: the composition is committed where it was typed, and the
+    // context hands it over again once the focus has moved.
+    commit(&edit, kana);
+    other.setFocus();
+    other.end(false);
+    commit(&other, kana);
+    EXPECT_EQ(edit.Text(), "abc" + text::cp932("かんじ"));
+    EXPECT_EQ(other.Text(), "ghi");
+
+    // Text committed without a composition of its own still arrives (an ideographic space).
+    commit(&other, QString::fromUtf8("　"));
+    EXPECT_EQ(other.Text(), "ghi" + text::cp932("　"));
 }
 
 } // namespace
