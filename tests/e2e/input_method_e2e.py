@@ -8,10 +8,12 @@ mozc's server refuses to run as root, so the whole session (Xvfb with openbox, a
 session, the input method, the program) runs as the unprivileged user "nobody" when started as
 root.
 
-Usage: input_method_e2e.py [--framework fcitx5|ibus] [--words N] [--runs N] [--idle] [--log DIR]
-                           <path of the built mirufeza>
---idle types with no tick running; --log keeps the framework's log, the bus traffic and Qt's
-input-method messages in DIR. Prints each word typed and what was stored."""
+Usage: input_method_e2e.py [--framework fcitx5|ibus] [--words N] [--runs N] [--idle] [--mozc-first]
+                           [--log DIR] <path of the built mirufeza>
+mozc is switched on with 半角/全角 in the first field as the first batch begins, while the ticks
+run; --mozc-first does it before Fast is pressed. --idle types with no tick running; --log keeps
+the framework's log, the bus traffic and Qt's input-method messages in DIR. Prints each word
+typed and what was stored."""
 import argparse
 import os
 import pwd
@@ -81,6 +83,7 @@ def start_framework(framework, home, log):
     if log:
         command.append("--verbose")
     processes = [subprocess.Popen(command, stdout=out, stderr=subprocess.STDOUT)]
+
     def engine_set():
         # "ibus engine NAME" fails in its exit code even when it sets the engine: ask again.
         subprocess.run(["ibus", "engine", "mozc-jp"], capture_output=True)
@@ -144,12 +147,21 @@ def session(args):
             if not main_window:
                 program.kill()
                 return
+            switched = False
+            if args.mozc_first:
+                # mozc on before the ticks start, in the settings window closed again unchanged.
+                settings = settings_window(main_window, program.pid)
+                if settings:
+                    click(settings, in_text(SETTINGS_CONTROLS[FIELDS[0]]))
+                    keys("Zenkaku_Hankaku")
+                    time.sleep(0.3)
+                    click(settings, centre(SETTINGS_CONTROLS["Button2"]))  # 設定完了
+                    switched = True
             if not args.idle:
                 restore(main_window)
                 click(main_window, centre(MAIN_CONTROLS["Button2"]))  # ファスト
                 time.sleep(1.5)
             words = [WORDS[i % len(WORDS)] for i in range(args.words)]
-            switched = False
             for first in range(0, len(words), 3):
                 settings = settings_window(main_window, program.pid)
                 check(settings is not None, "設定 opens the settings window")
@@ -204,6 +216,7 @@ def main():
     parser.add_argument("--words", type=int, default=6)
     parser.add_argument("--runs", type=int, default=1)
     parser.add_argument("--idle", action="store_true")
+    parser.add_argument("--mozc-first", action="store_true")
     parser.add_argument("--log")
     parser.add_argument("--inner", action="store_true", help=argparse.SUPPRESS)
     parser.add_argument("program")
@@ -221,10 +234,16 @@ def main():
     try:
         copy = os.path.join(holder, "mirufeza")
         shutil.copy2(program, copy)
-        command = [SESSION, "--", "dbus-run-session", "--", "/usr/bin/python3", os.path.abspath(__file__), "--inner",
+        # The scripts too: the unprivileged user may not reach the source tree.
+        scripts = os.path.join(holder, "e2e")
+        shutil.copytree(HERE, scripts, ignore=shutil.ignore_patterns("__pycache__"))
+        command = [os.path.join(scripts, os.path.basename(SESSION)), "--", "dbus-run-session", "--",
+                   "/usr/bin/python3", os.path.join(scripts, os.path.basename(__file__)), "--inner",
                    "--framework", args.framework, "--words", str(args.words), "--runs", str(args.runs)]
         if args.idle:
             command.append("--idle")
+        if args.mozc_first:
+            command.append("--mozc-first")
         if args.log:
             command += ["--log", os.path.abspath(args.log)]
         command.append(copy)
