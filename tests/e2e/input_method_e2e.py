@@ -12,7 +12,10 @@ Usage: input_method_e2e.py [--framework fcitx5|ibus] [--words N] [--runs N] [--i
                            [--log DIR] <path of the built mirufeza>
 mozc is switched on with 半角/全角 in the first field as the first batch begins, while the ticks
 run; --mozc-first does it before Fast is pressed. --idle types with no tick running; --log keeps
-the framework's log, the bus traffic and Qt's input-method messages in DIR. Prints each word
+the framework's log, the bus traffic and Qt's input-method messages in DIR. --compositions then
+checks, still while the ticks run, that a composition cancelled with Escape is not stored, that a
+composition lands only in the field where it was typed when another field is clicked, and that a
+character code page 932 cannot hold (mozc's ゔ) is left out and the rest stored. Prints each word
 typed and what was stored."""
 import argparse
 import os
@@ -34,7 +37,7 @@ from mirufeza_e2e.x11 import SESSION, click, restore, run, window  # noqa: E402
 USER = "nobody"
 # Romaji and mozc's first conversion of it on a fresh dictionary.
 WORDS = [("hana", "花"), ("tsuki", "月"), ("sakura", "桜"), ("kanji", "感じ"), ("nihongo", "日本語"),
-         ("toukyou", "東京"), ("yama", "山"), ("kawa", "川"), ("sora", "空"), ("umi", "海"),
+         ("toukyou", "東京"), ("yama", "山"), ("mizu", "水"), ("sora", "空"), ("umi", "海"),
          ("hoshi", "星"), ("yuki", "雪")]
 FIELDS = ("Edit2", "Edit3", "Edit4")
 KEY_DELAY_MS = 80
@@ -62,9 +65,6 @@ def start_framework(framework, home, log):
     """Starts the input method inside this session; returns its processes and the environment the
     program needs, or None when it did not come up."""
     out = open(os.path.join(log, f"{framework}.log"), "w") if log else subprocess.DEVNULL
-    # A Japanese keyboard, which has 半角/全角: xdotool would otherwise map the key for a moment
-    # only, and a program busy in a tick reads the key after the mapping is gone.
-    run("setxkbmap", "-layout", "jp")
     if framework == "fcitx5":
         config = os.path.join(home, "config", "fcitx5")
         os.makedirs(config, exist_ok=True)
@@ -93,6 +93,20 @@ def start_framework(framework, home, log):
     return (processes, dict(QT_IM_MODULE="ibus", XMODIFIERS="@im=ibus")) if up else None
 
 
+def switch_mozc_on():
+    """Presses 半角/全角 on a Japanese keyboard: xdotool would otherwise map the key for a moment
+    only, and a program busy in a tick reads the key after the mapping is gone. (ibus may set
+    its own layout as its engine starts.)"""
+    def japanese_keyboard():
+        if "Zenkaku_Hankaku" in run("xmodmap", "-pke"):
+            return True
+        run("setxkbmap", "-layout", "jp")
+        return False
+    if not wait_for(japanese_keyboard, 5):
+        check(False, "the keyboard has 半角/全角")
+    keys("Zenkaku_Hankaku")
+
+
 def settings_window(main_window, pid):
     """Brings the main window back and opens the settings window with 設定."""
     restore(main_window)
@@ -108,6 +122,48 @@ def type_word(settings, field, romaji):
     keys("ctrl+a", "BackSpace")
     keys(*romaji)
     keys("space", "Return")
+
+
+def stored_words(path):
+    with open(path, "rb") as f:
+        data = f.read()
+    return [entry(data, "moji", key) for key in ("1", "2", "3")]
+
+
+def store(settings, pid):
+    """Presses 設定完了 and waits until the settings window has closed."""
+    time.sleep(0.5)
+    click(settings, centre(SETTINGS_CONTROLS["Button2"]))
+    wait_for(lambda: not run("xdotool", "search", "--all", "--onlyvisible", "--pid", str(pid), "--name",
+                             SETTINGS).split(), 10)
+
+
+def composition_checks(main_window, pid, path):
+    """With mozc on: a cancelled composition, a click on another field during a composition, and a
+    character code page 932 cannot hold, each stored with 設定完了."""
+    kana = "かんじ".encode("cp932")
+    before = stored_words(path)
+    settings = settings_window(main_window, pid)
+    click(settings, in_text(SETTINGS_CONTROLS[FIELDS[0]]))
+    keys("End", *"kanji", "Escape", "Tab")
+    store(settings, pid)
+    check(stored_words(path) == before, f"a composition cancelled with Escape is not stored ({stored_words(path)})")
+
+    settings = settings_window(main_window, pid)
+    click(settings, in_text(SETTINGS_CONTROLS[FIELDS[0]]))
+    keys("End", *"kanji")
+    click(settings, in_text(SETTINGS_CONTROLS[FIELDS[2]]))
+    store(settings, pid)
+    after = stored_words(path)
+    check(after == [before[0] + kana, before[1], before[2]],
+          f"a composition lands only in the field where it was typed ({after})")
+
+    settings = settings_window(main_window, pid)
+    click(settings, in_text(SETTINGS_CONTROLS[FIELDS[1]]))
+    keys("ctrl+a", "BackSpace", *"vaiorinn", "Return")
+    store(settings, pid)
+    check(stored_words(path)[1] == "ぁいおりん".encode("cp932"),
+          f"ゔ is left out of ゔぁいおりん, the rest is stored ({stored_words(path)})")
 
 
 def session(args):
@@ -153,7 +209,7 @@ def session(args):
                 settings = settings_window(main_window, program.pid)
                 if settings:
                     click(settings, in_text(SETTINGS_CONTROLS[FIELDS[0]]))
-                    keys("Zenkaku_Hankaku")
+                    switch_mozc_on()
                     time.sleep(0.3)
                     click(settings, centre(SETTINGS_CONTROLS["Button2"]))  # 設定完了
                     switched = True
@@ -170,7 +226,7 @@ def session(args):
                 if not switched:
                     # mozc on, once: the input context keeps its state.
                     click(settings, in_text(SETTINGS_CONTROLS[FIELDS[0]]))
-                    keys("Zenkaku_Hankaku")
+                    switch_mozc_on()
                     switched = True
                 batch = words[first:first + 3]
                 for field, (romaji, _) in zip(FIELDS, batch):
@@ -189,6 +245,8 @@ def session(args):
                     right += good
                     print(f"     {romaji:8} -> {shown!r} {'right' if good else 'WRONG, expected ' + word}",
                           flush=True)
+            if args.compositions:
+                composition_checks(main_window, program.pid, path)
             restore(main_window)
             click(main_window, centre(MAIN_CONTROLS["Button3"]))  # 終了
             code = exit_code(program, 15)
@@ -217,6 +275,7 @@ def main():
     parser.add_argument("--runs", type=int, default=1)
     parser.add_argument("--idle", action="store_true")
     parser.add_argument("--mozc-first", action="store_true")
+    parser.add_argument("--compositions", action="store_true")
     parser.add_argument("--log")
     parser.add_argument("--inner", action="store_true", help=argparse.SUPPRESS)
     parser.add_argument("program")
@@ -244,6 +303,8 @@ def main():
             command.append("--idle")
         if args.mozc_first:
             command.append("--mozc-first")
+        if args.compositions:
+            command.append("--compositions")
         if args.log:
             command += ["--log", os.path.abspath(args.log)]
         command.append(copy)
