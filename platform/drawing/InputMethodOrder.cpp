@@ -9,6 +9,8 @@
 #include <QPointer>
 #include <QThread>
 #include <QTimer>
+#include <QtCore/private/qobject_p.h>
+#include <QtCore/private/qthread_p.h>
 #include <QtGui/private/qguiapplication_p.h>
 #include <QtGui/qguiapplication_platform.h>
 #include <algorithm>
@@ -32,6 +34,14 @@ constexpr qint64 quietMs = 10;
 constexpr qint64 longestWaitMs = 300;
 
 bool settling = false; // waiting for the input method before the next input event
+
+// How many event loops run in the GUI thread, one inside the other.
+int loopLevel()
+{
+    return QObjectPrivate::get(QCoreApplication::instance())->threadData.loadRelaxed()->loopLevel;
+}
+
+int settlingLoopLevel = 0; // the level of event loops the wait runs in
 // What waits until the input is handled: each runs once the wait is over, in the next pass.
 std::vector<std::pair<QPointer<QObject>, std::function<void()>>> afterWait;
 
@@ -111,6 +121,7 @@ private:
     void settle(const QPlatformInputContext &context)
     {
         settling = true;
+        settlingLoopLevel = loopLevel();
         QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance();
         m_clock.start();
         m_lastActivity = m_keySent ? 0 : -quietMs;
@@ -164,7 +175,8 @@ std::uint8_t xinputOpcode(xcb_connection_t *connection)
 
 bool waitingForInputMethod()
 {
-    return settling;
+    // An event loop the delivered input opened (a modal dialog) runs its ticks as usual.
+    return settling && loopLevel() == settlingLoopLevel;
 }
 
 void afterInputMethod(QObject *context, std::function<void()> action)

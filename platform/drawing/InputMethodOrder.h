@@ -21,7 +21,8 @@ class QObject;
 // leisure. Does nothing on other platforms or with no such input method.
 void keepInputInOrderWithInputMethod();
 
-// True while the program waits for the input method before the next input event; then
+// True while the program waits for the input method before the next input event (and not in an
+// event loop that the input delivered meanwhile opened, such as a modal dialog's); then
 // afterInputMethod() runs the action once the wait is over (from a zero timer, unless context is
 // gone by then): a tick that falls due meanwhile waits until the input is handled.
 bool waitingForInputMethod();

@@ -130,12 +130,23 @@ def stored_words(path):
     return [entry(data, "moji", key) for key in ("1", "2", "3")]
 
 
+def settings_closed(pid):
+    """Waits until the settings window has closed: 設定完了 closes it once the words are written.
+    (A single search can miss a window that is there.)"""
+    def gone():
+        for _ in range(3):
+            if run("xdotool", "search", "--all", "--onlyvisible", "--pid", str(pid), "--name", SETTINGS).split():
+                return False
+            time.sleep(0.1)
+        return True
+    return wait_for(gone, 15)
+
+
 def store(settings, pid):
     """Presses 設定完了 and waits until the settings window has closed."""
     time.sleep(0.5)
     click(settings, centre(SETTINGS_CONTROLS["Button2"]))
-    wait_for(lambda: not run("xdotool", "search", "--all", "--onlyvisible", "--pid", str(pid), "--name",
-                             SETTINGS).split(), 10)
+    check(settings_closed(pid), "設定完了 closes the settings window")
 
 
 def composition_checks(main_window, pid, path):
@@ -210,8 +221,7 @@ def session(args):
                 if settings:
                     click(settings, in_text(SETTINGS_CONTROLS[FIELDS[0]]))
                     switch_mozc_on()
-                    time.sleep(0.3)
-                    click(settings, centre(SETTINGS_CONTROLS["Button2"]))  # 設定完了
+                    store(settings, program.pid)
                     switched = True
             if not args.idle:
                 restore(main_window)
@@ -231,11 +241,7 @@ def session(args):
                 batch = words[first:first + 3]
                 for field, (romaji, _) in zip(FIELDS, batch):
                     type_word(settings, field, romaji)
-                time.sleep(0.5)
-                click(settings, centre(SETTINGS_CONTROLS["Button2"]))  # 設定完了
-                # The window closes once the stored words are written.
-                wait_for(lambda: not run("xdotool", "search", "--all", "--onlyvisible", "--pid",
-                                         str(program.pid), "--name", SETTINGS).split(), 10)
+                store(settings, program.pid)
                 with open(path, "rb") as f:
                     data = f.read()
                 for field, key, (romaji, word) in zip(FIELDS, ("1", "2", "3"), batch):
