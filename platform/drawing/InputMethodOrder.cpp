@@ -142,9 +142,9 @@ private:
         }
         QCoreApplication::instance()->removeEventFilter(this);
         settling = false;
-        for (auto &[context, action] : std::exchange(afterWait, {}))
-            if (context)
-                QTimer::singleShot(0, context, std::move(action));
+        for (auto &[owner, action] : std::exchange(afterWait, {}))
+            if (owner)
+                QTimer::singleShot(0, owner, std::move(action));
     }
 
     // Every event is the input method or what it caused at work, timers included: an input
