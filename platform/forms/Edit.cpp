@@ -146,7 +146,7 @@ void TEdit::SetBounds(int left, int top, int width, int height)
 // the form: its windows open above or below the form, never over its controls.
 QVariant TEdit::inputMethodQuery(Qt::InputMethodQuery query) const
 {
-    const QVariant answer = QLineEdit::inputMethodQuery(query);
+    QVariant answer = QLineEdit::inputMethodQuery(query);
     if (query != Qt::ImCursorRectangle || !window())
         return answer;
     const QRectF cursor = answer.toRectF();
