@@ -187,11 +187,18 @@ void TEdit::inputMethodEvent(QInputMethodEvent *event)
     QLineEdit::inputMethodEvent(event);
 }
 
+// A composition still shown as the field loses the focus is over for every other field; the
+// method may still commit it here (fcitx5 does, just after the focus moved).
 void TEdit::focusOutEvent(QFocusEvent *event)
 {
-    if (!m_composition.isEmpty()) {
+    if (!m_composition.isEmpty())
         endedComposition = m_composition;
-        m_composition.clear();
-    }
     QLineEdit::focusOutEvent(event);
+}
+
+// Whatever this field composed before is over.
+void TEdit::focusInEvent(QFocusEvent *event)
+{
+    m_composition.clear();
+    QLineEdit::focusInEvent(event);
 }

@@ -31,7 +31,7 @@ std::string repeat(const std::string &piece, int times)
     return all;
 }
 
-class EditTest : public ::testing::TestWithParam<EditCase>
+class EditFixture : public ::testing::Test
 {
 protected:
     TForm form;
@@ -63,6 +63,10 @@ protected:
         }
         }
     }
+};
+
+class EditTest : public EditFixture, public ::testing::WithParamInterface<EditCase>
+{
 };
 
 TEST_P(EditTest, LimitsWhatTheUserEntersToCodePage932Bytes)
@@ -192,8 +196,16 @@ TEST_F(EditTest, CancelledCompositionIsNeverCommittedLater)
     EXPECT_EQ(edit.Text(), "abc" + text::cp932("かんじ"));
 }
 
-TEST_F(EditTest, CompositionLandsOnlyInTheFieldWhereItWasTyped)
+// A click on the other field during a composition: the composition is committed where it was
+// typed, by some contexts before the focus moves (Qt's ibus context, which then hands it over
+// again to the field that has the focus now), by others just after (fcitx5's).
+class CompositionAtFocusMove : public EditFixture, public ::testing::WithParamInterface<bool>
 {
+};
+
+TEST_P(CompositionAtFocusMove, LandsOnlyInTheFieldWhereItWasTyped)
+{
+    const bool commitBeforeFocusMove = GetParam();
     TEdit other {&form, "Edit4"};
     other.SetText("ghi");
     other.show();
@@ -201,11 +213,12 @@ TEST_F(EditTest, CompositionLandsOnlyInTheFieldWhereItWasTyped)
     edit.SetText("abc");
     edit.end(false);
     compose(&edit, kana);
-    // A click on the other field: the composition is committed where it was typed, and the
-    // context hands it over again once the focus has moved.
-    commit(&edit, kana);
+    if (commitBeforeFocusMove)
+        commit(&edit, kana);
     other.setFocus();
     other.end(false);
+    if (!commitBeforeFocusMove)
+        commit(&edit, kana);
     commit(&other, kana);
     EXPECT_EQ(edit.Text(), "abc" + text::cp932("かんじ"));
     EXPECT_EQ(other.Text(), "ghi");
@@ -214,5 +227,9 @@ TEST_F(EditTest, CompositionLandsOnlyInTheFieldWhereItWasTyped)
     commit(&other, QString::fromUtf8("　"));
     EXPECT_EQ(other.Text(), "ghi" + text::cp932("　"));
 }
+
+INSTANTIATE_TEST_SUITE_P(Contexts, CompositionAtFocusMove, ::testing::Bool(), [](const auto &info) {
+    return std::string(info.param ? "CommitBeforeFocusMove" : "CommitAfterFocusMove");
+});
 
 } // namespace
