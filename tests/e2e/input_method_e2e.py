@@ -21,6 +21,7 @@ import argparse
 import os
 import pwd
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -177,6 +178,22 @@ def composition_checks(main_window, pid, path):
           f"ゔ is left out of ゔぁいおりん, the rest is stored ({stored_words(path)})")
 
 
+def stop_mozc_servers(home):
+    """Ends the mozc servers this session started: the engine starts its server detached, and it
+    would outlive the session. Only those whose home is this session's."""
+    for pid in filter(str.isdigit, os.listdir("/proc")):
+        try:
+            with open(f"/proc/{pid}/comm") as f:
+                if f.read().strip() != "mozc_server":
+                    continue
+            with open(f"/proc/{pid}/environ", "rb") as f:
+                if f"HOME={home}".encode() not in f.read().split(b"\0"):
+                    continue
+            os.kill(int(pid), signal.SIGTERM)
+        except OSError:
+            continue
+
+
 def session(args):
     """Inside the private X and D-Bus session, as the unprivileged user."""
     folder = tempfile.mkdtemp(prefix="mirufeza-im.")
@@ -270,6 +287,7 @@ def session(args):
                 process.wait(5)
             except subprocess.TimeoutExpired:
                 process.kill()
+        stop_mozc_servers(home)
         shutil.rmtree(folder, ignore_errors=True)
         shutil.rmtree(home, ignore_errors=True)
 
