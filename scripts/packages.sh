@@ -17,6 +17,7 @@ TEST_PACKAGES=(
     at-spi2-core python3-pyatspi python3-dbus dbus-daemon
     weston sway grim
     libx11-dev libxdamage-dev strace
+    fcitx5 fcitx5-mozc fcitx5-frontend-qt6 ibus ibus-mozc x11-xkb-utils dbus-bin
     clang-format clang-tidy shellcheck flake8
 )
 

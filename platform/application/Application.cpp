@@ -3,6 +3,7 @@
 #include "platform/application/ErrorBox.h"
 #include "platform/application/QtSettings.h"
 #include "platform/application/WindowMinimizer.h"
+#include "platform/drawing/InputMethodOrder.h"
 #include "platform/drawing/X11Window.h"
 #include "platform/forms/Accessibility.h"
 #include "platform/forms/HandlerDispatch.h"
@@ -76,6 +77,7 @@ void TApplication::Initialize(const char *programPath)
     installAccessibility();
     installQtTranslations();
     keepQtSettingsInMemory();
+    keepInputInOrderWithInputMethod();
 }
 
 void TApplication::SetTitle(const std::string &title)

@@ -4,12 +4,19 @@
 #include "platform/forms/Form.h"
 #include "platform/text/TextToQString.h"
 
+#include <QFocusEvent>
+#include <QInputMethodEvent>
 #include <QRegularExpression>
+#include <QToolTip>
 #include <QValidator>
 
 namespace {
 
 constexpr QChar replacementCharacter(0xFFFD);
+
+// The last composition that ended in any field, cancelled or committed; empty once a new one
+// begins or it was refused.
+QString endedComposition;
 
 // Bytes the text takes in code page 932; a replacement character stands for one byte that did
 // not decode. Empty when a character cannot be held.
@@ -22,6 +29,27 @@ std::optional<std::size_t> cp932Length(const QString &text)
     if (!bytes)
         return std::nullopt;
     return bytes->size() + static_cast<std::size_t>(undecoded);
+}
+
+// Takes out of text every character code page 932 cannot hold (a pair of surrogates is one
+// character) and returns them, each once, in the order they came.
+QString dropUnstorable(QString &text)
+{
+    QString kept;
+    QString refused;
+    for (qsizetype i = 0; i < text.size();) {
+        const qsizetype length
+            = text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate() ? 2
+                                                                                               : 1;
+        const QString character = text.mid(i, length);
+        if (text::utf8ToCp932(character.toStdString()))
+            kept += character;
+        else if (!refused.contains(character))
+            refused += character;
+        i += length;
+    }
+    text = kept;
+    return refused;
 }
 
 } // namespace
@@ -59,8 +87,9 @@ public:
         const qsizetype lineBreak = inserted.indexOf(QRegularExpression(QStringLiteral("[\r\n]")));
         if (lineBreak >= 0)
             inserted.truncate(lineBreak);
-        if (!text::utf8ToCp932(inserted.toStdString()))
-            return Invalid;
+        const QString refused = dropUnstorable(inserted);
+        if (!refused.isEmpty())
+            m_edit->tellRefused(refused);
         if (m_edit->m_maxLength > 0) {
             const QString kept = old.left(prefix) + old.right(suffix);
             const auto keptBytes = static_cast<qsizetype>(cp932Length(kept).value_or(0));
@@ -108,4 +137,68 @@ void TEdit::SetText(const std::string &bytes)
 void TEdit::SetBounds(int left, int top, int width, int height)
 {
     setGeometry(left, top, width, height);
+}
+
+// An input method shows its candidates beside the rectangle of the cursor, below it where there
+// is room. Below one field are the others: while the thread is busy (a tick), the method's
+// window stays up over them after the user has moved on, and the click meant for the next
+// field goes to it. So the cursor's rectangle given to the method spans the whole height of
+// the form: its windows open above or below the form, never over its controls.
+QVariant TEdit::inputMethodQuery(Qt::InputMethodQuery query) const
+{
+    QVariant answer = QLineEdit::inputMethodQuery(query);
+    if (query != Qt::ImCursorRectangle || !window())
+        return answer;
+    const QRectF cursor = answer.toRectF();
+    const QPoint formTop = mapFrom(window(), QPoint(0, 0));
+    return QRectF(cursor.left(), formTop.y(), cursor.width(), window()->height());
+}
+
+void TEdit::tellRefused(const QString &characters)
+{
+    QString message;
+    for (qsizetype i = 0; i < characters.size(); ++i) {
+        const qsizetype length = characters[i].isHighSurrogate() ? 2 : 1;
+        message += QStringLiteral("「") + characters.mid(i, length) + QStringLiteral("」");
+        i += length - 1;
+    }
+    message += QStringLiteral("は使用できない文字です");
+    QToolTip::showText(mapToGlobal(QPoint(cursorRect().left(), height())), message, this);
+}
+
+void TEdit::inputMethodEvent(QInputMethodEvent *event)
+{
+    const QString commit = event->commitString();
+    const QString preedit = event->preeditString();
+    if (!commit.isEmpty() && m_composition.isEmpty() && commit == endedComposition) {
+        // That composition has ended: only what else the event brings goes on.
+        endedComposition.clear();
+        QInputMethodEvent rest(preedit, event->attributes());
+        m_composition = preedit;
+        QLineEdit::inputMethodEvent(&rest);
+        event->accept();
+        return;
+    }
+    if (!preedit.isEmpty())
+        endedComposition.clear();
+    else if (!m_composition.isEmpty())
+        endedComposition = commit.isEmpty() ? m_composition : commit;
+    m_composition = preedit;
+    QLineEdit::inputMethodEvent(event);
+}
+
+// A composition still shown as the field loses the focus is over for every other field; the
+// method may still commit it here (fcitx5 does, just after the focus moved).
+void TEdit::focusOutEvent(QFocusEvent *event)
+{
+    if (!m_composition.isEmpty())
+        endedComposition = m_composition;
+    QLineEdit::focusOutEvent(event);
+}
+
+// Whatever this field composed before is over.
+void TEdit::focusInEvent(QFocusEvent *event)
+{
+    m_composition.clear();
+    QLineEdit::focusInEvent(event);
 }

@@ -10,8 +10,13 @@ class TForm;
 // included), and text the program sets is never cut but ends at its first NUL byte, as every
 // window text does. What the user types, pastes, drops or
 // commits through an input method is cut to MaxLength bytes of code page 932 (a double-byte
-// character counts two), stops at a line break, and is refused whole when it holds a character
-// code page 932 cannot.
+// character counts two) and stops at a line break; a character code page 932 cannot hold is left
+// out, and the field tells which in a balloon below itself ("「ゔ」は使用できない文字です").
+//
+// A composition lands only in the field where it was typed, and one the user cancelled never
+// lands: a commit that reaches a field with no composition of its own and repeats a composition
+// that has ended (cancelled, or committed where it was typed) is refused. Some input method
+// contexts hand such a composition over again at the next focus move.
 class TEdit : public QLineEdit
 {
     Q_OBJECT
@@ -28,8 +33,20 @@ public:
 
     void SetBounds(int left, int top, int width, int height);
 
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+
+protected:
+    void inputMethodEvent(QInputMethodEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+
 private:
     friend class Cp932InputLimit;
+
+    // Shows which characters were left out of what the user entered.
+    void tellRefused(const QString &characters);
+
+    QString m_composition; // the input method's composition shown in this field
 
     std::string m_bytes;
     QString m_shown; // the text before the change under validation

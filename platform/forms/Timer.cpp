@@ -1,6 +1,7 @@
 #include "platform/forms/Timer.h"
 
 #include "platform/core/Exceptions.h"
+#include "platform/drawing/InputMethodOrder.h"
 #include "platform/forms/HandlerDispatch.h"
 
 #include <QAbstractEventDispatcher>
@@ -92,6 +93,11 @@ void TTimer::timerEvent(QTimerEvent *event)
     }
     killTimer(m_dueTickTimer);
     m_dueTickTimer = 0;
+    if (waitingForInputMethod()) {
+        // Input is still being handled: the tick runs after it.
+        afterInputMethod(this, [this] { tickDue(); });
+        return;
+    }
     runTick();
 }
 

@@ -7,6 +7,7 @@
 #include <QClipboard>
 #include <QInputMethodEvent>
 #include <QTest>
+#include <QToolTip>
 #include <gtest/gtest.h>
 
 namespace {
@@ -30,7 +31,7 @@ std::string repeat(const std::string &piece, int times)
     return all;
 }
 
-class EditTest : public ::testing::TestWithParam<EditCase>
+class EditFixture : public ::testing::Test
 {
 protected:
     TForm form;
@@ -64,6 +65,10 @@ protected:
     }
 };
 
+class EditTest : public EditFixture, public ::testing::WithParamInterface<EditCase>
+{
+};
+
 TEST_P(EditTest, LimitsWhatTheUserEntersToCodePage932Bytes)
 {
     const EditCase &c = GetParam();
@@ -95,8 +100,14 @@ INSTANTIATE_TEST_SUITE_P(
                   repeat(hiraganaA, 17)},
         EditCase {"CharacterOutsideCodePage932IsRefused", "ok", Input::Type,
                   QString::fromUtf8("한"), "ok"},
-        EditCase {"PasteHoldingOneIsRefusedWhole", "ok", Input::Paste, QString::fromUtf8("ab한"),
-                  "ok"},
+        EditCase {"PasteKeepsWhatCanBeStored", "ok", Input::Paste, QString::fromUtf8("ab한c"),
+                  "okabc"},
+        EditCase {"CommitKeepsWhatCanBeStored", "abc", Input::InputMethod,
+                  QString::fromUtf8("ゔぁいおりん"), "abc" + text::cp932("ぁいおりん")},
+        EditCase {"CharacterOutsideTheBasicPlaneIsLeftOutWhole", "", Input::InputMethod,
+                  QString::fromUtf8("a𠮷b"), "ab"},
+        EditCase {"WhatIsKeptIsStillCut", repeat(a, 30), Input::InputMethod,
+                  QString::fromUtf8("ゔあいう"), repeat(a, 30) + text::cp932("あい")},
         EditCase {"ProgramTextOverTheLimitTakesNoMore", repeat(a, 40), Input::Type, "b",
                   repeat(a, 40)},
         EditCase {"WaveDashAndIdeographicSpaceUseMicrosoftsTable", "", Input::Type,
@@ -134,5 +145,91 @@ TEST_F(EditTest, NoLimitWhenMaxLengthIsZero)
     QTest::keyClicks(&edit, QString(50, 'z'));
     EXPECT_EQ(edit.Text(), repeat("z", 50));
 }
+
+// What the user sees when characters are left out: a balloon by the field naming each once.
+TEST_F(EditTest, TellsWhichCharactersWereLeftOut)
+{
+    QToolTip::hideText();
+    edit.SetText("abc");
+    give(Input::InputMethod, QString::fromUtf8("ゔぁゔ𠮷い"));
+    EXPECT_EQ(edit.Text(), "abc" + text::cp932("ぁい"));
+    ASSERT_TRUE(QToolTip::isVisible());
+    EXPECT_EQ(QToolTip::text(), QString::fromUtf8("「ゔ」「𠮷」は使用できない文字です"));
+
+    // Nothing else is told for what can be stored.
+    QToolTip::hideText();
+    ASSERT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }));
+    give(Input::InputMethod, QString::fromUtf8("う"));
+    EXPECT_FALSE(QToolTip::isVisible());
+}
+
+// The input method's composition events as a context sends them: the composition shown, then
+// what ends it.
+void compose(QWidget *field, const QString &preedit)
+{
+    QInputMethodEvent event(preedit, {});
+    QApplication::sendEvent(field, &event);
+}
+
+void commit(QWidget *field, const QString &text)
+{
+    QInputMethodEvent event;
+    event.setCommitString(text);
+    QApplication::sendEvent(field, &event);
+}
+
+TEST_F(EditTest, CancelledCompositionIsNeverCommittedLater)
+{
+    const QString kana = QString::fromUtf8("かんじ");
+    edit.SetText("abc");
+    edit.end(false);
+    compose(&edit, kana);
+    compose(&edit, QString()); // Escape: the field shows "abc" again
+    // Some contexts commit the cancelled composition at the next focus move.
+    commit(&edit, kana);
+    EXPECT_EQ(edit.Text(), "abc");
+    EXPECT_EQ(edit.text(), QString("abc"));
+
+    // A composition typed again after it is committed as usual, even the same one.
+    compose(&edit, kana);
+    commit(&edit, kana);
+    EXPECT_EQ(edit.Text(), "abc" + text::cp932("かんじ"));
+}
+
+// A click on the other field during a composition: the composition is committed where it was
+// typed, by some contexts before the focus moves (Qt's ibus context, which then hands it over
+// again to the field that has the focus now), by others just after (fcitx5's).
+class CompositionAtFocusMove : public EditFixture, public ::testing::WithParamInterface<bool>
+{
+};
+
+TEST_P(CompositionAtFocusMove, LandsOnlyInTheFieldWhereItWasTyped)
+{
+    const bool commitBeforeFocusMove = GetParam();
+    TEdit other {&form, "Edit4"};
+    other.SetText("ghi");
+    other.show();
+    const QString kana = QString::fromUtf8("かんじ");
+    edit.SetText("abc");
+    edit.end(false);
+    compose(&edit, kana);
+    if (commitBeforeFocusMove)
+        commit(&edit, kana);
+    other.setFocus();
+    other.end(false);
+    if (!commitBeforeFocusMove)
+        commit(&edit, kana);
+    commit(&other, kana);
+    EXPECT_EQ(edit.Text(), "abc" + text::cp932("かんじ"));
+    EXPECT_EQ(other.Text(), "ghi");
+
+    // Text committed without a composition of its own still arrives (an ideographic space).
+    commit(&other, QString::fromUtf8("　"));
+    EXPECT_EQ(other.Text(), "ghi" + text::cp932("　"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Contexts, CompositionAtFocusMove, ::testing::Bool(), [](const auto &info) {
+    return std::string(info.param ? "CommitBeforeFocusMove" : "CommitAfterFocusMove");
+});
 
 } // namespace

@@ -1,0 +1,198 @@
+#include "platform/drawing/InputMethodOrder.h"
+
+#include <QAbstractEventDispatcher>
+#include <QAbstractNativeEventFilter>
+#include <QCoreApplication>
+#include <QDBusPendingCallWatcher>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QThread>
+#include <QTimer>
+#include <QtCore/private/qobject_p.h>
+#include <QtCore/private/qthread_p.h>
+#include <QtGui/private/qguiapplication_p.h>
+#include <QtGui/qguiapplication_platform.h>
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <qpa/qplatforminputcontext.h>
+#include <qpa/qplatformintegration.h>
+#include <qpa/qwindowsysteminterface.h>
+#include <utility>
+#include <vector>
+#include <xcb/xcb.h>
+
+namespace {
+
+// How long the bus must stay quiet after the last answer: an input method may send its
+// composition or the key it hands back just after it answered the key (fcitx5 does).
+constexpr qint64 quietMs = 10;
+// The longest wait before one event, should the input method not answer at all.
+constexpr qint64 longestWaitMs = 300;
+
+bool settling = false; // waiting for the input method before the next input event
+
+// How many event loops run in the GUI thread, one inside the other.
+int loopLevel()
+{
+    return QObjectPrivate::get(QCoreApplication::instance())->threadData.loadRelaxed()->loopLevel;
+}
+
+int settlingLoopLevel = 0; // the level of event loops the wait runs in
+// What waits until the input is handled: each runs once the wait is over, in the next pass.
+std::vector<std::pair<QPointer<QObject>, std::function<void()>>> afterWait;
+
+class InputOrder : public QObject, public QAbstractNativeEventFilter
+{
+public:
+    explicit InputOrder(std::uint8_t xinputOpcode)
+        : m_xinputOpcode(xinputOpcode)
+    {
+    }
+
+    bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *) override
+    {
+        if (settling || eventType != "xcb_generic_event_t")
+            return false;
+        const auto *event = static_cast<const xcb_generic_event_t *>(message);
+        const std::uint8_t type = event->response_type & ~0x80;
+        const bool key = type == XCB_KEY_PRESS || type == XCB_KEY_RELEASE;
+        if (!key && !isOtherInput(event, type))
+            return false;
+        QPlatformInputContext *context = asynchronousInputContext();
+        if (!context) {
+            m_keySent = false;
+            return false;
+        }
+        settle(*context);
+        // This key goes to the input method now; the next input waits for its answer.
+        m_keySent = key;
+        return false;
+    }
+
+private:
+    // Clicks, pointer moves, crossings and the window manager's close request: the input Qt
+    // itself sets aside while it handles only other events.
+    bool isOtherInput(const xcb_generic_event_t *event, std::uint8_t type) const
+    {
+        switch (type) {
+        case XCB_BUTTON_PRESS:
+        case XCB_BUTTON_RELEASE:
+        case XCB_MOTION_NOTIFY:
+        case XCB_ENTER_NOTIFY:
+        case XCB_LEAVE_NOTIFY:
+        case XCB_CLIENT_MESSAGE:
+            return true;
+        case XCB_GE_GENERIC:
+            return m_xinputOpcode != 0
+                && reinterpret_cast<const xcb_ge_generic_event_t *>(event)->extension
+                == m_xinputOpcode;
+        default:
+            return false;
+        }
+    }
+
+    // The input method in use if it answers over the bus; Qt's compose context answers at once.
+    static QPlatformInputContext *asynchronousInputContext()
+    {
+        QPlatformIntegration *integration = QGuiApplicationPrivate::platformIntegration();
+        QPlatformInputContext *context = integration ? integration->inputContext() : nullptr;
+        if (!context || !context->isValid())
+            return nullptr;
+        if (std::strcmp(context->metaObject()->className(), "QComposeInputContext") == 0)
+            return nullptr;
+        return context;
+    }
+
+    static bool answerPending(const QPlatformInputContext &context)
+    {
+        const auto calls = context.findChildren<QDBusPendingCallWatcher *>();
+        return std::any_of(calls.begin(), calls.end(),
+                           [](const QDBusPendingCallWatcher *call) { return !call->isFinished(); });
+    }
+
+    // Delivers what the input so far caused and lets the input method answer, handling every
+    // event but the input still waiting (Qt keeps that in its order). Timers run: an input
+    // method may start its work for a newly focused window from one (fcitx5 creates its input
+    // context so); a tick that falls due meanwhile waits (afterInputMethod()).
+    void settle(const QPlatformInputContext &context)
+    {
+        settling = true;
+        settlingLoopLevel = loopLevel();
+        QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance();
+        m_clock.start();
+        m_lastActivity = m_keySent ? 0 : -quietMs;
+        QCoreApplication::instance()->installEventFilter(this);
+        while (true) {
+            if (QWindowSystemInterface::windowSystemEventsQueued() > 0) {
+                QWindowSystemInterface::flushWindowSystemEvents();
+                m_lastActivity = m_clock.elapsed();
+            }
+            if (dispatcher)
+                dispatcher->processEvents(QEventLoop::ExcludeUserInputEvents);
+            const qint64 now = m_clock.elapsed();
+            if (now >= longestWaitMs)
+                break;
+            if (now - m_lastActivity >= quietMs && !answerPending(context))
+                break;
+            QThread::usleep(500);
+        }
+        QCoreApplication::instance()->removeEventFilter(this);
+        settling = false;
+        for (auto &[owner, action] : std::exchange(afterWait, {}))
+            if (owner)
+                QTimer::singleShot(0, owner, std::move(action));
+    }
+
+    // Every event is the input method or what it caused at work, timers included: an input
+    // method may go on from one (fcitx5 starts its context for a new window so).
+    bool eventFilter(QObject *, QEvent *) override
+    {
+        m_lastActivity = m_clock.elapsed();
+        return false;
+    }
+
+    const std::uint8_t m_xinputOpcode;
+    QElapsedTimer m_clock;
+    qint64 m_lastActivity = 0;
+    bool m_keySent = false; // the last input let through was a key, gone to the input method
+};
+
+std::uint8_t xinputOpcode(xcb_connection_t *connection)
+{
+    static constexpr char name[] = "XInputExtension";
+    const xcb_query_extension_cookie_t cookie
+        = xcb_query_extension(connection, sizeof name - 1, name);
+    const std::unique_ptr<xcb_query_extension_reply_t, decltype(&std::free)> reply(
+        xcb_query_extension_reply(connection, cookie, nullptr), &std::free);
+    return reply && reply->present ? reply->major_opcode : 0;
+}
+
+} // namespace
+
+bool waitingForInputMethod()
+{
+    // An event loop the delivered input opened (a modal dialog) runs its ticks as usual.
+    return settling && loopLevel() == settlingLoopLevel;
+}
+
+void afterInputMethod(QObject *context, std::function<void()> action)
+{
+    afterWait.emplace_back(context, std::move(action));
+}
+
+void keepInputInOrderWithInputMethod()
+{
+    static bool installed = false;
+    if (installed || !qGuiApp)
+        return;
+    const auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11 || !x11->connection())
+        return;
+    installed = true;
+    static InputOrder filter(xinputOpcode(x11->connection()));
+    QCoreApplication::instance()->installNativeEventFilter(&filter);
+}
