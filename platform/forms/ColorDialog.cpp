@@ -1,8 +1,8 @@
 #include "platform/forms/ColorDialog.h"
 
 #include "platform/drawing/SystemColors.h"
-#include "platform/drawing/WaylandDecorations.h"
-#include "platform/forms/FramedDialog.h"
+#include "platform/frame/FramedDialog.h"
+#include "platform/frame/WaylandDecorations.h"
 
 #include <QApplication>
 #include <QColorDialog>

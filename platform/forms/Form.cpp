@@ -1,9 +1,7 @@
 #include "platform/forms/Form.h"
 
-#include "platform/drawing/WaylandDecorations.h"
 #include "platform/drawing/WaylandFrames.h"
 #include "platform/drawing/X11Window.h"
-#include "platform/forms/DrawnFrame.h"
 #include "platform/forms/ExposeRepaint.h"
 #include "platform/forms/Label.h"
 #include "platform/text/TextToQString.h"
@@ -33,9 +31,7 @@ TForm::TForm(QWidget *parent, FormFrame frame)
 {
     m_font->OnChange = [this] { fontChanged(); };
     setAttribute(Qt::WA_OpaquePaintEvent);
-    if (frame == FormFrame::AlwaysDrawn || wayland::programDrawsFrames()
-        || (frame == FormFrame::WithoutBoxes && wayland::programDrawsFramesWithoutBoxes()))
-        m_drawnFrame = new DrawnFrame(*this);
+    m_frame = frame::frameFor(*this, frame);
     applyWindowFlags();
     x11::watchFrames(FrameFitting::frameChangedEventType());
 }
@@ -99,12 +95,8 @@ void TForm::applyWindowFlags()
         flags |= Qt::WindowMinimizeButtonHint;
     if (maximizable())
         flags |= Qt::WindowMaximizeButtonHint;
-    if (m_drawnFrame) {
-        // Qt's own frame would offer every box, and Qt keeps a frame for any window with a box.
-        m_drawnFrame->setBoxes(flags & Qt::WindowMinimizeButtonHint,
-                               flags & Qt::WindowCloseButtonHint);
-        flags = Qt::Window | Qt::FramelessWindowHint;
-    }
+    if (m_frame)
+        flags = m_frame->takeWindowFlags(flags);
     const bool wasVisible = isVisible();
     m_changingFlags = true; // Qt hides the window first, and that hide must happen now
     setWindowFlags(flags);
@@ -132,8 +124,8 @@ void TForm::moveFrameTo(int left, int top)
 
 void TForm::setClientSize(int width, int height)
 {
-    if (m_drawnFrame) {
-        const QMargins frame = DrawnFrame::margins();
+    if (m_frame) {
+        const QMargins frame = m_frame->margins();
         width += frame.left() + frame.right();
         height += frame.top() + frame.bottom();
     }
@@ -151,12 +143,12 @@ TRect TForm::ClientRect() const
 
 QWidget *TForm::clientArea() const
 {
-    return m_drawnFrame ? &m_drawnFrame->clientArea() : const_cast<TForm *>(this);
+    return m_frame ? &m_frame->clientArea() : const_cast<TForm *>(this);
 }
 
 QRect TForm::clientGeometry() const
 {
-    return m_drawnFrame ? m_drawnFrame->clientArea().geometry() : rect();
+    return m_frame ? m_frame->clientArea().geometry() : rect();
 }
 
 void TForm::setOuterSize(int width, int height)

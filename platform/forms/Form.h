@@ -5,6 +5,7 @@
 #include "platform/forms/Canvas.h"
 #include "platform/forms/Font.h"
 #include "platform/forms/FrameFitting.h"
+#include "platform/frame/WindowFrame.h"
 
 #include <QWidget>
 #include <cstdint>
@@ -23,15 +24,6 @@ struct TBorderIcons
 
 enum TCloseAction { caNone, caHide, caFree, caMinimize };
 
-class DrawnFrame;
-
-// Who frames a form: the window system, or the form itself where the window system draws no
-// frames (Wayland compositors without frames of their own). WithoutBoxes: a window whose frame
-// has a title bar and no boxes at all; a Wayland compositor's frame cannot be asked for that, so
-// the form draws it on every Wayland compositor (and tells the compositor so by asking for none
-// of its frames); on X11 the window manager draws it. Always: for tests.
-enum class FormFrame { WhereNeeded, WithoutBoxes, AlwaysDrawn };
-
 // The base of the program's windows: a top-level QWidget whose properties act only when their
 // value changes, as the windows' handlers rely on. Text is code page 932.
 class TForm : public QWidget
@@ -47,7 +39,7 @@ public:
     // The client area in the form's own coordinates.
     QRect clientGeometry() const;
     // The frame the form draws around its client area; null where the window system frames it.
-    DrawnFrame *drawnFrame() const { return m_drawnFrame; }
+    frame::WindowFrame *windowFrame() const { return m_frame; }
 
     // Run by the application object once the window is built; errors escaping it are shown.
     std::function<void()> OnCreate;
@@ -122,7 +114,7 @@ private:
     void applyFrameHints();
     bool maximizable() const; // a maximise box
 
-    DrawnFrame *m_drawnFrame = nullptr; // a child: goes with the form
+    frame::WindowFrame *m_frame = nullptr; // a child: goes with the form
     std::unique_ptr<TFont> m_font;
     std::unique_ptr<TCanvas> m_canvas;
     FrameFitting m_frameFitting; // used by windows laid out by their outer size

@@ -1,13 +1,13 @@
 // The frame a form draws where the window system draws none: what its title bar offers, where the
 // pointer moves or resizes the window, that the caption is whole, that the client area and the
 // drawings on it keep their places inside it, and what its boxes do.
-#include "platform/forms/DrawnFrame.h"
+#include "platform/frame/DrawnFrame.h"
 #include "platform/core/TextCodec.h"
 #include "platform/drawing/DeviceContext.h"
 #include "platform/forms/Button.h"
-#include "platform/forms/DesktopFrameSettings.h"
 #include "platform/forms/Form.h"
-#include "platform/forms/FramedDialog.h"
+#include "platform/frame/DesktopFrameSettings.h"
+#include "platform/frame/FramedDialog.h"
 
 #include <QAbstractButton>
 #include <QColorDialog>
@@ -17,6 +17,11 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+DrawnFrame *drawnFrameOf(const TForm &form)
+{
+    return dynamic_cast<DrawnFrame *>(form.windowFrame());
+}
 
 struct WindowCase
 {
@@ -52,10 +57,10 @@ protected:
         form.SetColor(clWhite);
         form.Show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
-        ASSERT_NE(form.drawnFrame(), nullptr);
+        ASSERT_NE(drawnFrameOf(form), nullptr);
     }
 
-    const DrawnFrame &frame() const { return *form.drawnFrame(); }
+    const DrawnFrame &frame() const { return *drawnFrameOf(form); }
 
     TForm form {nullptr, FormFrame::AlwaysDrawn};
 };
@@ -80,7 +85,7 @@ TEST_P(DrawnFrameTest, OffersOnlyWhatTheWindowAllowsWithItsWholeCaption)
 TEST_P(DrawnFrameTest, KeepsTheClientSizeAndThePlacesOfControlsAndDrawings)
 {
     const WindowCase &c = GetParam();
-    const QMargins margins = DrawnFrame::margins();
+    const QMargins margins = frame().margins();
     const QSize client = c.fixedSize ? c.size : c.size.shrunkBy(margins);
     EXPECT_EQ(form.size(), client.grownBy(margins));
     EXPECT_EQ(form.ClientRect().Width(), client.width());
@@ -144,7 +149,7 @@ TEST_P(DrawnFrameTest, ResizesOnlyASizeableWindowAndMovesByTheTitleBar)
         {{w / 2, 1}, Qt::TopEdge, true},
         {{1, h - 2}, Qt::LeftEdge | Qt::BottomEdge, false},
         {{w - 2, 1}, Qt::RightEdge | Qt::TopEdge, true},
-        {{w / 2, DrawnFrame::margins().top() / 2}, none, true},
+        {{w / 2, frame().margins().top() / 2}, none, true},
         {form.clientGeometry().center(), none, false},
     };
     for (const Probe &p : probes) {
@@ -172,10 +177,10 @@ TEST(DrawnFrameBoxesTest, CloseAndMinimizeActOnTheWindow)
     };
     form.Show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
-    QTest::mouseClick(form.drawnFrame()->minimizeBox(), Qt::LeftButton);
+    QTest::mouseClick(drawnFrameOf(form)->minimizeBox(), Qt::LeftButton);
     EXPECT_TRUE(form.isMinimized());
     form.Show();
-    QTest::mouseClick(form.drawnFrame()->closeBox(), Qt::LeftButton);
+    QTest::mouseClick(drawnFrameOf(form)->closeBox(), Qt::LeftButton);
     EXPECT_EQ(closeRequests, 1);
     EXPECT_FALSE(form.isVisible());
 }
@@ -192,19 +197,19 @@ TEST(DrawnFrameTitleTest, ShrinksALongCaptionBeforeCuttingItsEnd)
     form.setClientSize(400, 50);
     form.Show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
-    const DrawnFrame::Title roomy = form.drawnFrame()->fittedTitle();
+    const DrawnFrame::Title roomy = drawnFrameOf(form)->fittedTitle();
     EXPECT_EQ(roomy.text, caption);
 
     // As wide as the caption in its full size, less the room the boxes take.
     form.setClientSize(QFontMetrics(roomy.font).horizontalAdvance(caption) + 40, 50);
     QCoreApplication::processEvents();
-    const DrawnFrame::Title shrunk = form.drawnFrame()->fittedTitle();
+    const DrawnFrame::Title shrunk = drawnFrameOf(form)->fittedTitle();
     EXPECT_EQ(shrunk.text, caption);
     EXPECT_LT(shrunk.font.pixelSize(), roomy.font.pixelSize());
 
     form.setClientSize(160, 50);
     QCoreApplication::processEvents();
-    const DrawnFrame::Title cut = form.drawnFrame()->fittedTitle();
+    const DrawnFrame::Title cut = drawnFrameOf(form)->fittedTitle();
     EXPECT_TRUE(cut.text.startsWith(QString::fromUtf8("設"))) << cut.text.toStdString();
     EXPECT_TRUE(cut.text.endsWith(QChar(0x2026))) << cut.text.toStdString();
 }
@@ -224,11 +229,11 @@ TEST(DrawnFrameLookTest, FollowsTheDesktopsChoicesWithRoundedTopCorners)
     form.setClientSize(300, 100);
     form.Show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
-    const DrawnFrame &frame = *form.drawnFrame();
-    const auto face = [&form] {
+    const DrawnFrame &frame = *drawnFrameOf(form);
+    const auto face = [&form, &frame] {
         QCoreApplication::processEvents();
         const QImage shown = form.screen()->grabWindow(form.winId()).toImage();
-        return shown.pixelColor(form.width() / 2 + 90, DrawnFrame::margins().top() / 2);
+        return shown.pixelColor(form.width() / 2 + 90, frame.margins().top() / 2);
     };
     const auto cornersShowNothing = [&form] {
         QImage shown(form.size(), QImage::Format_ARGB32_Premultiplied);

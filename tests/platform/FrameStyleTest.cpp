@@ -1,6 +1,6 @@
 // What the drawn frame takes from the desktop's choices: the side each of a window's boxes goes
 // on, and the title font a font description names.
-#include "platform/forms/FrameStyle.h"
+#include "platform/frame/FrameStyle.h"
 
 #include <QFont>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "platform/forms/FrameStyle.h"
+#include "platform/frame/FrameStyle.h"
 
 #include <QStringList>
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "platform/drawing/WaylandDecorations.h"
+#include "platform/frame/WaylandDecorations.h"
 
 #include <QGuiApplication>
 #include <qpa/qplatformnativeinterface.h>

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "platform/forms/FrameStyle.h"
+#include "platform/frame/FrameStyle.h"
+#include "platform/frame/WindowFrame.h"
 
 #include <QFont>
 #include <QMargins>
@@ -19,17 +20,17 @@ class QWidget;
 // the title font, the side the boxes go on. The pointer moves the window by the
 // title bar and, if its size may change, resizes it by the border; the window system does both.
 // The controls live in the client area, a child of the window inset by the frame's margins.
-class DrawnFrame : public QObject
+class DrawnFrame : public QObject, public frame::WindowFrame
 {
 public:
     explicit DrawnFrame(QWidget &window);
 
-    static QMargins margins(); // the title bar on top, the edge on the other sides
+    QMargins margins() const override;
+    QWidget &clientArea() const override { return *m_client; }
+    Qt::WindowFlags takeWindowFlags(Qt::WindowFlags asked) override;
 
     // The colours it is painted in now: light or dark as the desktop prefers, active or not.
     frame::Palette palette() const;
-
-    QWidget &clientArea() const { return *m_client; }
 
     // The boxes the title bar offers.
     void setBoxes(bool minimize, bool close);

@@ -1,6 +1,6 @@
-#include "platform/forms/FramedDialog.h"
+#include "platform/frame/FramedDialog.h"
 
-#include "platform/forms/DrawnFrame.h"
+#include "platform/frame/DrawnFrame.h"
 
 #include <QEvent>
 #include <QVBoxLayout>
@@ -24,7 +24,7 @@ FramedDialog::FramedDialog(QDialog &dialog)
     dialog.show();
     connect(&dialog, &QDialog::finished, this, &QDialog::done);
     connect(&dialog, &QWidget::windowTitleChanged, this, &QWidget::setWindowTitle);
-    const QMargins frame = DrawnFrame::margins();
+    const QMargins frame = m_frame->margins();
     resize(dialog.sizeHint().grownBy(frame));
     setMinimumSize(dialog.minimumSizeHint().grownBy(frame));
 }

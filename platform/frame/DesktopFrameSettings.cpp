@@ -1,4 +1,4 @@
-#include "platform/forms/DesktopFrameSettings.h"
+#include "platform/frame/DesktopFrameSettings.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>

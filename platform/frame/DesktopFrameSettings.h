@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/forms/FrameStyle.h"
+#include "platform/frame/FrameStyle.h"
 
 #include <QObject>
 

@@ -1,7 +1,7 @@
-#include "platform/forms/DrawnFrame.h"
+#include "platform/frame/DrawnFrame.h"
 
-#include "platform/drawing/WaylandDecorations.h"
-#include "platform/forms/DesktopFrameSettings.h"
+#include "platform/frame/DesktopFrameSettings.h"
+#include "platform/frame/WaylandDecorations.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -128,7 +128,7 @@ DrawnFrame::DrawnFrame(QWidget &window)
     layOut();
 }
 
-QMargins DrawnFrame::margins()
+QMargins DrawnFrame::margins() const
 {
     return {edgeWidth, titleBarHeight, edgeWidth, edgeWidth};
 }
@@ -176,6 +176,14 @@ void DrawnFrame::setBoxes(bool minimize, bool close)
     m_minimizeShown = minimize;
     m_closeShown = close;
     layOut();
+}
+
+// Qt's own frame would offer every box, and Qt keeps a frame for any window with a box.
+Qt::WindowFlags DrawnFrame::takeWindowFlags(Qt::WindowFlags asked)
+{
+    setBoxes(asked.testFlag(Qt::WindowMinimizeButtonHint),
+             asked.testFlag(Qt::WindowCloseButtonHint));
+    return Qt::Window | Qt::FramelessWindowHint;
 }
 
 // The boxes on the sides the desktop's button layout gives them, each row from its edge inwards.
