@@ -47,6 +47,12 @@ public:
     // are shown and processing goes on.
     void Run();
 
+    // Ends the program once the handler in progress returns (closing the main form does this):
+    // no timer of any window ticks again, not even one that fell due meanwhile or one whose
+    // firing is handling the input that ended the program, and the event loop and every loop
+    // inside it (a dialog's) end.
+    void Terminate();
+
     void ShowException(const Exception &error);
 
     // The entry point's last error handler around start-up and the event loop: an error that
