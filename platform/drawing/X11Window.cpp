@@ -101,6 +101,47 @@ private:
     QEvent::Type m_frameChanged;
 };
 
+class TurnWatcher : public QObject, public QAbstractNativeEventFilter
+{
+public:
+    explicit TurnWatcher(QEvent::Type turned)
+        : m_turned(turned)
+    {
+        QCoreApplication::instance()->installNativeEventFilter(this);
+    }
+    ~TurnWatcher() override
+    {
+        if (QCoreApplication *application = QCoreApplication::instance())
+            application->removeNativeEventFilter(this);
+    }
+    TurnWatcher(const TurnWatcher &) = delete;
+    TurnWatcher &operator=(const TurnWatcher &) = delete;
+
+    bool nativeEventFilter(const QByteArray &type, void *message, qintptr *) override
+    {
+        if (type != "xcb_generic_event_t")
+            return false;
+        const auto *event = static_cast<const xcb_generic_event_t *>(message);
+        xcb_window_t window = XCB_NONE;
+        switch (event->response_type & ~0x80) {
+        case XCB_BUTTON_PRESS:
+            window = static_cast<const xcb_button_press_event_t *>(message)->event;
+            break;
+        case XCB_FOCUS_IN:
+            window = static_cast<const xcb_focus_in_event_t *>(message)->event;
+            break;
+        default:
+            return false;
+        }
+        if (QWidget *widget = QWidget::find(window))
+            QCoreApplication::postEvent(widget->window(), new QEvent(m_turned));
+        return false;
+    }
+
+private:
+    QEvent::Type m_turned;
+};
+
 } // namespace
 
 bool available()
@@ -244,6 +285,13 @@ void watchFrames(QEvent::Type frameChanged)
     watcher = new FrameWatcher(QCoreApplication::instance(), atom(c, "_NET_FRAME_EXTENTS"),
                                frameChanged);
     QCoreApplication::instance()->installNativeEventFilter(watcher);
+}
+
+std::unique_ptr<QObject> watchTurnsToWindows(QEvent::Type turned)
+{
+    if (!connection())
+        return nullptr;
+    return std::make_unique<TurnWatcher>(turned);
 }
 
 } // namespace x11

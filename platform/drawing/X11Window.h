@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QEvent>
+#include <QObject>
 #include <QString>
+#include <memory>
 
 class QWindow;
 
@@ -35,5 +37,11 @@ void setIconName(const QWindow &window, const QString &name);
 // manager changed the frame around its top-level window; Qt itself has no event for that. The
 // first call of a run of Qt sets the type.
 void watchFrames(QEvent::Type frameChanged);
+
+// While the returned object lives, an event of the given type is posted to the program's
+// top-level widget whenever the user turns to its window: presses a mouse button in it, or the
+// window manager gives it the focus. Qt passes on neither for a window that a modal dialog
+// blocks. Null where there is no X server.
+std::unique_ptr<QObject> watchTurnsToWindows(QEvent::Type turned);
 
 } // namespace x11
