@@ -74,6 +74,10 @@ void TApplication::Initialize(const char *programPath)
         m_qt = std::make_unique<GuardedApplication>(argc, argv);
     }
     QGuiApplication::setDesktopFileName(QStringLiteral("io.github.mirufeza.Mirufeza"));
+    // The program ends when its main form closes (Terminate), and then only. Qt would also end it
+    // whenever the last window on the screen closes: the error box or a dialog closed while the
+    // program's own windows are all hidden.
+    QGuiApplication::setQuitOnLastWindowClosed(false);
     installAccessibility();
     installQtTranslations();
     keepQtSettingsInMemory();

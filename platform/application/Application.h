@@ -26,7 +26,8 @@ public:
 
     // Starts Qt (unless a QApplication exists already, as in tests) with no arguments of the
     // command line, loads Qt's own Japanese texts for its dialogs and keeps Qt's own settings
-    // (the colour dialog's custom colours) in memory, out of every file.
+    // (the colour dialog's custom colours) in memory, out of every file. From then on nothing
+    // but the main form's close ends the event loop.
     void Initialize(const char *programPath = "mirufeza");
 
     // Code page 932: the error box's caption, and the main form's name while it is minimised
