@@ -18,6 +18,11 @@ bool available();
 // managers erase these when the window is hidden (unmapped); read them just before.
 void rememberUserStates(QWindow &window);
 
+// Just before the shown window is unmapped: waits until the window manager has taken on its last
+// mapping (bounded: a tenth of a second; not at all without a window manager), then remembers the
+// user's states.
+void prepareUnmap(QWindow &window);
+
 // Just before the window is mapped: what the window manager reads as it takes the window on. It
 // waits until the window manager has let go of the window's last mapping (bounded: a tenth of a
 // second), then writes back the states remembered when the window was hidden, with skipTaskbar

@@ -210,7 +210,7 @@ void TForm::Show()
 void TForm::setVisible(bool visible)
 {
     if (!visible && isVisible() && windowHandle())
-        x11::rememberUserStates(*windowHandle());
+        x11::prepareUnmap(*windowHandle());
     QWidget::setVisible(visible);
 }
 

@@ -11,8 +11,11 @@ see a word that stands for one refresh):
 3. The colour dialog belongs to the settings window and asks for no minimise or maximise; when
    openbox minimises it all the same (with the settings window, or itself), a click on the main
    window brings it back, and the program answers again.
+4. ファスト and スロー clicked in turn, 20 times inside one pause: the display window, hidden and shown
+   again by each click, is on the screen afterwards.
 
-Usage: tick_input_e2e.py [--trials N] [--quits N] [--quit-offsets MS,...] [--parts display,quit,dialog]
+Usage: tick_input_e2e.py [--trials N] [--quits N] [--quit-offsets MS,...] [--alternations N]
+       [--parts display,quit,dialog,alternate]
        <path of the built mirufeza>"""
 import argparse
 import os
@@ -180,6 +183,47 @@ def part_quit(program, quits, offsets):
     print(f"     {extra} of {told} quits were followed by a further tick", flush=True)
 
 
+def part_alternate(program, trials, clicks=20):
+    """Part 4: ファスト and スロー clicked in turn, 20 clicks inside one fast pause: each hides the
+    display window and shows it again, and when the ticks go on it is on the screen."""
+    for n in range(trials):
+        folder = make_folder(program)
+        writes = PositionWrites(os.path.join(folder, "s", "ss.dat"))
+        pointer = Pointer()
+        try:
+            process = start(folder)
+            main_window = window(MAIN, process.pid)
+            check(main_window is not None, "the main window comes up")
+            press(main_window, centre(MAIN_CONTROLS["Button2"]))  # ファスト
+            restore(main_window)
+            pause_start = next_fast_write(writes, time.monotonic())
+            check(pause_start is not None, f"alternating {n + 1}: the fast ticks run")
+            if pause_start is None:
+                process.kill()
+                continue
+            time.sleep(max(0.0, pause_start + 0.1 - time.monotonic()))
+            for k in range(clicks):
+                pointer.move(main_window, centre(MAIN_CONTROLS["Button2" if k % 2 == 0 else "Button1"]))
+                pointer.button(True)
+                time.sleep(0.01)
+                pointer.button(False)
+                time.sleep(0.02)
+            clicked = time.monotonic()
+            # The clicks are handled when the tick in progress returns; the last, スロー, runs the
+            # slow ticks, which the display window shows.
+            check(next_fast_write(writes, pause_start + 0.05) is not None, f"alternating {n + 1}: the tick returns")
+            time.sleep(max(0.0, clicked + 1.5 - time.monotonic()))
+            shown = wait_for(lambda: any(map_state(w) == "IsViewable" for w in
+                                         run("xdotool", "search", "--all", "--pid", str(process.pid), "--name",
+                                             DISPLAY).split()), 4)
+            check(shown is not None, f"alternating {n + 1}: after {clicks} clicks the display window is on the screen")
+            quit_program(process, main_window, f"alternating {n + 1}: 終了 ends the program with exit code 0")
+        finally:
+            pointer.close()
+            writes.stop()
+            remove_folder(folder)
+
+
 def dialog_window(pid, known):
     """The program's visible window that is none of the known ones."""
     def other():
@@ -239,7 +283,8 @@ def main():
     parser.add_argument("--trials", type=int, default=3)
     parser.add_argument("--quits", type=int, default=3)
     parser.add_argument("--quit-offsets", default="300,600,900", help="releases, ms into the pause")
-    parser.add_argument("--parts", default="display,quit,dialog")
+    parser.add_argument("--alternations", type=int, default=3)
+    parser.add_argument("--parts", default="display,quit,dialog,alternate")
     parser.add_argument("program")
     args = parser.parse_args()
     parts = args.parts.split(",")
@@ -249,6 +294,8 @@ def main():
         part_quit(args.program, args.quits, [int(o) / 1000 for o in args.quit_offsets.split(",")])
     if "dialog" in parts:
         part_color_dialog(args.program)
+    if "alternate" in parts:
+        part_alternate(args.program, args.alternations)
     return outcome()
 
 
