@@ -27,7 +27,8 @@ ShownWindows &ShownWindows::instance()
 ShownWindows::ShownWindows()
     : QObject(QCoreApplication::instance())
 {
-    QCoreApplication::instance()->installEventFilter(this);
+    if (QCoreApplication *application = QCoreApplication::instance())
+        application->installEventFilter(this);
 }
 
 bool ShownWindows::eventFilter(QObject *watched, QEvent *event)
