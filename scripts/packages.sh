@@ -16,7 +16,7 @@ TEST_PACKAGES=(
     appstream desktop-file-utils
     at-spi2-core python3-pyatspi dbus-daemon
     weston sway grim
-    libx11-dev libxdamage-dev strace
+    libx11-dev libxdamage-dev libxtst6 strace
     clang-format clang-tidy shellcheck flake8
 )
 
