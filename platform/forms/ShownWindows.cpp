@@ -33,24 +33,29 @@ ShownWindows::ShownWindows()
 
 bool ShownWindows::eventFilter(QObject *watched, QEvent *event)
 {
-    const auto shown = [this](QWidget *window) {
+    // A window shown anew is on screen once an expose came after the show (Qt's exposed state
+    // may still be the one from before a hide that the server has not answered yet); one brought
+    // back from minimised, once it is exposed, whatever window managers send for it.
+    const auto shown = [this](QWidget *window, bool freshExpose) {
         const auto known = std::find_if(m_shown.begin(), m_shown.end(),
                                         [window](const Shown &s) { return s.window == window; });
-        if (known != m_shown.end())
+        if (known != m_shown.end()) {
             known->exposed = false;
-        else
-            m_shown.push_back({window, false});
+            known->freshExpose = known->freshExpose || freshExpose;
+        } else {
+            m_shown.push_back({window, false, freshExpose});
+        }
     };
     switch (event->type()) {
     case QEvent::Show:
         if (auto *widget = qobject_cast<QWidget *>(watched); widget && widget->isWindow())
-            shown(widget);
+            shown(widget, true);
         break;
     case QEvent::WindowStateChange:
         if (auto *widget = qobject_cast<QWidget *>(watched); widget && widget->isWindow()
             && (static_cast<QWindowStateChangeEvent *>(event)->oldState() & Qt::WindowMinimized)
             && !widget->isMinimized())
-            shown(widget);
+            shown(widget, false);
         break;
     case QEvent::Expose:
         // Qt has taken the new state in already when its filters see the event; the window
@@ -69,7 +74,9 @@ bool ShownWindows::eventFilter(QObject *watched, QEvent *event)
 bool ShownWindows::waiting() const
 {
     return std::any_of(m_shown.begin(), m_shown.end(), [](const Shown &s) {
-        return s.window && s.window->isVisible() && !s.window->isMinimized() && !s.exposed;
+        if (!s.window || !s.window->isVisible() || s.window->isMinimized() || s.exposed)
+            return false;
+        return s.freshExpose || !s.window->windowHandle() || !s.window->windowHandle()->isExposed();
     });
 }
 

@@ -32,6 +32,7 @@ private:
     {
         QPointer<QWidget> window;
         bool exposed = false; // since it was shown
+        bool freshExpose = false; // shown anew: Qt's exposed state may be an old one
     };
     bool waiting() const;
 
