@@ -16,7 +16,7 @@ TEST_PACKAGES=(
     appstream desktop-file-utils
     at-spi2-core python3-pyatspi python3-dbus dbus-daemon
     weston sway grim
-    libx11-dev libxdamage-dev strace
+    libx11-dev libxdamage-dev libxtst6 strace
     fcitx5 fcitx5-mozc fcitx5-frontend-qt6 ibus ibus-mozc x11-xkb-utils dbus-bin
     clang-format clang-tidy shellcheck flake8
 )

@@ -7,6 +7,7 @@
 #include "platform/drawing/X11Window.h"
 #include "platform/forms/Accessibility.h"
 #include "platform/forms/HandlerDispatch.h"
+#include "platform/forms/Timer.h"
 #include "platform/text/TextToQString.h"
 
 #include <QEvent>
@@ -74,6 +75,10 @@ void TApplication::Initialize(const char *programPath)
         m_qt = std::make_unique<GuardedApplication>(argc, argv);
     }
     QGuiApplication::setDesktopFileName(QStringLiteral("io.github.mirufeza.Mirufeza"));
+    // The program ends when its main form closes (Terminate), and then only. Qt would also end it
+    // whenever the last window on the screen closes: the error box or a dialog closed while the
+    // program's own windows are all hidden.
+    QGuiApplication::setQuitOnLastWindowClosed(false);
     installAccessibility();
     installQtTranslations();
     keepQtSettingsInMemory();
@@ -107,7 +112,7 @@ void TApplication::adopt(TForm *form)
     if (form == MainForm()) {
         // The program's one taskbar entry, and closing it ends the program.
         form->setTaskbarEntry(true);
-        QObject::connect(form, &TForm::closed, [] { QCoreApplication::exit(0); });
+        QObject::connect(form, &TForm::closed, [this] { Terminate(); });
         form->winId(); // the main form's platform window exists from now on
         showTitleOnMainForm();
     }
@@ -124,6 +129,18 @@ void TApplication::Run()
     if (TForm *mainForm = MainForm())
         mainForm->Show();
     QCoreApplication::exec();
+}
+
+void TApplication::Terminate()
+{
+    // Qt's loops end only when control comes back to them: a tick that fell due would still run
+    // in the same pass of the loop, and a tick whose firing is handling this input first would
+    // go on to run its handler. Stopped timers run neither.
+    for (TForm *form : m_forms) {
+        for (TTimer *timer : form->findChildren<TTimer *>())
+            timer->SetEnabled(false);
+    }
+    QCoreApplication::exit(0);
 }
 
 void TApplication::ShowException(const Exception &error)

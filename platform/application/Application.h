@@ -26,7 +26,8 @@ public:
 
     // Starts Qt (unless a QApplication exists already, as in tests) with no arguments of the
     // command line, loads Qt's own Japanese texts for its dialogs and keeps Qt's own settings
-    // (the colour dialog's custom colours) in memory, out of every file.
+    // (the colour dialog's custom colours) in memory, out of every file. From then on nothing
+    // but the main form's close ends the event loop.
     void Initialize(const char *programPath = "mirufeza");
 
     // Code page 932: the error box's caption, and the main form's name while it is minimised
@@ -46,6 +47,12 @@ public:
     // Shows the main form and processes events until it is closed; errors escaping a handler
     // are shown and processing goes on.
     void Run();
+
+    // Ends the program once the handler in progress returns (closing the main form does this):
+    // no timer of any window ticks again, not even one that fell due meanwhile or one whose
+    // firing is handling the input that ended the program, and the event loop and every loop
+    // inside it (a dialog's) end.
+    void Terminate();
 
     void ShowException(const Exception &error);
 

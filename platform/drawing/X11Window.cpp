@@ -101,6 +101,47 @@ private:
     QEvent::Type m_frameChanged;
 };
 
+class TurnWatcher : public QObject, public QAbstractNativeEventFilter
+{
+public:
+    explicit TurnWatcher(QEvent::Type turned)
+        : m_turned(turned)
+    {
+        QCoreApplication::instance()->installNativeEventFilter(this);
+    }
+    ~TurnWatcher() override
+    {
+        if (QCoreApplication *application = QCoreApplication::instance())
+            application->removeNativeEventFilter(this);
+    }
+    TurnWatcher(const TurnWatcher &) = delete;
+    TurnWatcher &operator=(const TurnWatcher &) = delete;
+
+    bool nativeEventFilter(const QByteArray &type, void *message, qintptr *) override
+    {
+        if (type != "xcb_generic_event_t")
+            return false;
+        const auto *event = static_cast<const xcb_generic_event_t *>(message);
+        xcb_window_t window = XCB_NONE;
+        switch (event->response_type & ~0x80) {
+        case XCB_BUTTON_PRESS:
+            window = static_cast<const xcb_button_press_event_t *>(message)->event;
+            break;
+        case XCB_FOCUS_IN:
+            window = static_cast<const xcb_focus_in_event_t *>(message)->event;
+            break;
+        default:
+            return false;
+        }
+        if (QWidget *widget = QWidget::find(window))
+            QCoreApplication::postEvent(widget->window(), new QEvent(m_turned));
+        return false;
+    }
+
+private:
+    QEvent::Type m_turned;
+};
+
 } // namespace
 
 bool available()
@@ -132,7 +173,42 @@ void awaitWithdrawal(const QWindow &window)
     }
 }
 
+// Whether a window manager runs on the screen (it names its check window on the root window).
+bool windowManagerRuns(xcb_connection_t *c)
+{
+    const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    const PropertyReply check = property(c, screen->root, atom(c, "_NET_SUPPORTING_WM_CHECK"));
+    return check && check->type == XCB_ATOM_WINDOW
+        && xcb_get_property_value_length(check.get()) == 4;
+}
+
+// Lets go of the window only once the window manager has taken on its last mapping: a window
+// unmapped before that can be left unmapped for good, when the window manager takes the request
+// of the next mapping before it hears of this unmapping, and then lets go of the window that it
+// had just mapped (ファスト and スロー clicked again and again hide and show the display window).
+void awaitManagement(const QWindow &window)
+{
+    xcb_connection_t *c = connection();
+    if (!c || !window.handle() || !windowManagerRuns(c))
+        return;
+    constexpr int managementWaitMs = 100; // as for the withdrawal
+    const xcb_atom_t wmState = atom(c, "WM_STATE");
+    for (int attempt = 0; attempt < managementWaitMs; ++attempt) {
+        const PropertyReply state = property(c, idOf(window), wmState);
+        if (state && state->type != XCB_ATOM_NONE && xcb_get_property_value_length(state.get()) >= 4
+            && *static_cast<const std::uint32_t *>(xcb_get_property_value(state.get())) != 0)
+            return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
 } // namespace
+
+void prepareUnmap(QWindow &window)
+{
+    awaitManagement(window);
+    rememberUserStates(window);
+}
 
 // Names of the window's dynamic properties that hold what rememberUserStates read.
 constexpr const char *keptStatesProperty = "mirufezaKeptStates";
@@ -244,6 +320,13 @@ void watchFrames(QEvent::Type frameChanged)
     watcher = new FrameWatcher(QCoreApplication::instance(), atom(c, "_NET_FRAME_EXTENTS"),
                                frameChanged);
     QCoreApplication::instance()->installNativeEventFilter(watcher);
+}
+
+std::unique_ptr<QObject> watchTurnsToWindows(QEvent::Type turned)
+{
+    if (!connection())
+        return nullptr;
+    return std::make_unique<TurnWatcher>(turned);
 }
 
 } // namespace x11

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QEvent>
+#include <QObject>
 #include <QString>
+#include <memory>
 
 class QWindow;
 
@@ -15,6 +17,11 @@ bool available();
 // is shown next: kept on top or below the others, on all workspaces or on which one. Window
 // managers erase these when the window is hidden (unmapped); read them just before.
 void rememberUserStates(QWindow &window);
+
+// Just before the shown window is unmapped: waits until the window manager has taken on its last
+// mapping (bounded: a tenth of a second; not at all without a window manager), then remembers the
+// user's states.
+void prepareUnmap(QWindow &window);
 
 // Just before the window is mapped: what the window manager reads as it takes the window on. It
 // waits until the window manager has let go of the window's last mapping (bounded: a tenth of a
@@ -35,5 +42,11 @@ void setIconName(const QWindow &window, const QString &name);
 // manager changed the frame around its top-level window; Qt itself has no event for that. The
 // first call of a run of Qt sets the type.
 void watchFrames(QEvent::Type frameChanged);
+
+// While the returned object lives, an event of the given type is posted to the program's
+// top-level widget whenever the user turns to its window: presses a mouse button in it, or the
+// window manager gives it the focus. Qt passes on neither for a window that a modal dialog
+// blocks. Null where there is no X server.
+std::unique_ptr<QObject> watchTurnsToWindows(QEvent::Type turned);
 
 } // namespace x11

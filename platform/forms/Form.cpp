@@ -257,7 +257,7 @@ void TForm::setVisible(bool visible)
         return;
     }
     if (!visible && isVisible() && windowHandle())
-        x11::rememberUserStates(*windowHandle());
+        x11::prepareUnmap(*windowHandle());
     QWidget::setVisible(visible);
 }
 

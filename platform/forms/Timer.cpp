@@ -3,6 +3,7 @@
 #include "platform/core/Exceptions.h"
 #include "platform/drawing/InputMethodOrder.h"
 #include "platform/forms/HandlerDispatch.h"
+#include "platform/forms/ShownWindows.h"
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
@@ -37,6 +38,7 @@ TTimer::TTimer(QObject *owner, const char *objectName)
     // The coarse default fires up to 5 % early.
     m_timer.setTimerType(Qt::PreciseTimer);
     connect(&m_timer, &QTimer::timeout, this, &TTimer::tickDue);
+    ShownWindows::instance(); // watching from before the windows are shown
 }
 
 void TTimer::SetEnabled(bool enabled)
@@ -111,6 +113,7 @@ void TTimer::runTick()
     do {
         seen = handlersRun;
         handleWaitingEvents();
+        ShownWindows::instance().waitUntilOnScreen(); // then the repainting the input caused
     } while (alive && generation == m_generation && seen != handlersRun);
     // The input stopped or changed this timer, or its ticks went on in a dialog the input opened.
     if (!alive || generation != m_generation)

@@ -12,9 +12,11 @@
 // Input comes first: before a tick runs its handler, everything that reached the program so far
 // but timers is handled (clicks and keys, the window system's other events, posted events), so a
 // click made while another tick blocked the thread is handled before this tick, and a tick that the
-// click stopped does not run. A dialog that such input opens runs the ticks in its own loop as
-// usual. A tick never runs while the same timer's handler is still running (an error box it
-// opened is still up).
+// click stopped does not run. Then the repainting it caused: a window shown since the last tick
+// (by that input or before it) is on screen with its colour before the tick blocks, so that what
+// the tick draws reaches it. A dialog
+// that such input opens runs the ticks in its own loop as usual. A tick never runs while the same
+// timer's handler is still running (an error box it opened is still up).
 class TTimer : public QObject
 {
     Q_OBJECT

@@ -17,53 +17,16 @@ import os
 import shutil
 import sys
 import tempfile
-import threading
 import time
 
 from mirufeza_e2e.checks import check, outcome, wait_for
 from mirufeza_e2e.controls import MAIN_CONTROLS, centre
-from mirufeza_e2e.program import BLUE, MAIN, RED, WHITE, quit_program, start
+from mirufeza_e2e.program import BLUE, FAST_AGE, MAIN, RED, WHITE, PositionWrites, quit_program, start
 from mirufeza_e2e.x11 import client_origin, press, restore, run, window
 
 # Points of the one-second pause, in ms after the previous tick stored its position (the next fast
 # tick starts right then: each fast tick outlasts the 600 ms interval).
 OFFSETS = (100, 300, 500, 600, 700, 800, 900)
-FAST_AGE = 0.5  # seconds between a file's writing and its appearance that mark a fast tick's write
-
-
-class PositionWrites:
-    """Watches s/ss.dat from a thread: each new file, with when it appeared (monotonic and wall
-    clock) and its modification time."""
-
-    def __init__(self, path):
-        self.path = path
-        self.writes = []  # (appeared, age in seconds)
-        self.lock = threading.Lock()
-        self.running = True
-        self.thread = threading.Thread(target=self.watch, daemon=True)
-        self.thread.start()
-
-    def watch(self):
-        inode = os.stat(self.path).st_ino
-        while self.running:
-            try:
-                st = os.stat(self.path)
-            except FileNotFoundError:
-                continue
-            if st.st_ino != inode:
-                inode = st.st_ino
-                appeared, wall = time.monotonic(), time.time()
-                with self.lock:
-                    self.writes.append((appeared, wall - st.st_mtime_ns / 1e9))
-            time.sleep(0.002)
-
-    def after(self, moment):
-        with self.lock:
-            return [w for w in self.writes if w[0] > moment]
-
-    def stop(self):
-        self.running = False
-        self.thread.join()
 
 
 def trial(main_window, writes, offset_ms):

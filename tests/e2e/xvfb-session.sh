@@ -1,15 +1,19 @@
 #!/usr/bin/env bash
 # Runs a command inside a private X session: Xvfb on a free display number, openbox as the window
 # manager, and a fresh XAUTHORITY-less environment. Everything started here is stopped on exit.
-# Usage: xvfb-session.sh [--no-wm] [--screen WxHxD] -- command args...
+# With --framebuffer the screen's pixels are also a file, XVFB_FRAMEBUFFER (an XWD image that Xvfb
+# keeps up to date), for tests that must see what was on the screen at every moment.
+# Usage: xvfb-session.sh [--no-wm] [--framebuffer] [--screen WxHxD] -- command args...
 set -euo pipefail
 
 wm=openbox
 screen=1280x800x24
+framebuffer=
 while [ $# -gt 0 ]; do
     case "$1" in
     --no-wm) wm=; shift ;;
     --screen) screen=$2; shift 2 ;;
+    --framebuffer) framebuffer=1; shift ;;
     --) shift; break ;;
     *) break ;;
     esac
@@ -28,7 +32,13 @@ trap cleanup EXIT
 
 # Xvfb picks a free display itself and writes its number to the file descriptor we give it.
 exec 3>"$tmp/display"
-Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp -dpi 96 >"$tmp/xvfb.log" 2>&1 &
+fbdir=()
+if [ -n "$framebuffer" ]; then
+    mkdir "$tmp/fb"
+    fbdir=(-fbdir "$tmp/fb")
+    export XVFB_FRAMEBUFFER="$tmp/fb/Xvfb_screen0"
+fi
+Xvfb -displayfd 3 -screen 0 "$screen" "${fbdir[@]}" -nolisten tcp -dpi 96 >"$tmp/xvfb.log" 2>&1 &
 pids+=($!)
 for _ in $(seq 100); do
     [ -s "$tmp/display" ] && break

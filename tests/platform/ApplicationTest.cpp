@@ -7,6 +7,7 @@
 #include "ModalCloser.h"
 
 #include <QTest>
+#include <QTimer>
 #include <QWindow>
 #include <QWindowStateChangeEvent>
 #include <gtest/gtest.h>
@@ -79,6 +80,28 @@ TEST_F(ApplicationTest,
     EXPECT_TRUE(ProbeA->hasTaskbarEntry()); // the program's one
     EXPECT_FALSE(ProbeB->hasTaskbarEntry());
     EXPECT_FALSE(ProbeA->isVisible()); // Run shows it, not CreateForm
+}
+
+// Qt would end its loop by itself, with 0, when the last window on the screen closes: here the
+// error box, shown while no window of the program is (a colour dialog without an owner likewise).
+// The program ends when its main form closes, and then only.
+TEST_F(ApplicationTest, OnlyTheMainFormsCloseEndsTheEventLoop)
+{
+    create(ProbeA);
+    ModalCloser closer;
+    bool wentOn = false;
+    QTimer::singleShot(
+        0, [] { Application.ShowException(EConvertError("'x' は整数ではありません")); });
+    QTimer::singleShot(300, [&] {
+        wentOn = true;
+        ProbeA->Close();
+    });
+    QTimer guard; // a guard, not a measure
+    QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+    guard.start(10000);
+    EXPECT_EQ(QCoreApplication::exec(), 0);
+    EXPECT_EQ(closer.boxes.size(), 1u);
+    EXPECT_TRUE(wentOn);
 }
 
 TEST_F(ApplicationTest, AnErrorInOnCreateIsShownOnceAndTheWindowIsKept)

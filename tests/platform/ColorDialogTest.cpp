@@ -1,10 +1,14 @@
 #include "platform/forms/ColorDialog.h"
 #include "platform/application/Application.h"
+#include "platform/forms/Form.h"
 
 #include "ModalCloser.h"
 
 #include <QPushButton>
+#include <QTest>
+#include <QWindow>
 #include <gtest/gtest.h>
+#include <qpa/qwindowsysteminterface.h>
 
 namespace {
 
@@ -40,6 +44,50 @@ TEST(ColorDialogTest, StartsBlackRemembersTheConfirmedColorAndCancelKeepsIt)
     EXPECT_EQ(preselected, QColor(0x12, 0x34, 0x56));
     EXPECT_EQ(dialog.Color(), 0x12 + 256 * 0x34 + 65536 * 0x56);
     EXPECT_EQ(closer.colorDialogs, 2);
+}
+
+// Opened while another window is active (a click handled just before a tick, with the display
+// window in front), the dialog still belongs to its owner's window, and offers no minimise or
+// maximise. Minimised all the same, alone or with that window, it comes back to the front as soon
+// as the user turns to any window of the program.
+TEST(ColorDialogTest, BelongsToItsOwnersWindowAndComesBackWhenTheUserTurnsToTheProgram)
+{
+    ModalCloser closer;
+    TForm settings;
+    TForm other;
+    for (TForm *form : {&settings, &other}) {
+        form->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
+    }
+    QWindowSystemInterface::handleWindowActivated<QWindowSystemInterface::SynchronousDelivery>(
+        other.windowHandle());
+    TColorDialog dialog(&settings, "ColorDialog1");
+    QWidget *owner = nullptr;
+    Qt::WindowFlags flags;
+    struct Case
+    {
+        const char *minimised;
+        bool owner;
+        bool back = false;
+    } cases[] = {{"the dialog", false}, {"the dialog with its owner", true}};
+    closer.answerColorDialog = [&](QColorDialog &shown) {
+        owner = shown.parentWidget();
+        flags = shown.windowFlags();
+        for (Case &c : cases) {
+            shown.setWindowState(Qt::WindowMinimized);
+            if (c.owner)
+                settings.setWindowState(Qt::WindowMinimized);
+            QWindowSystemInterface::handleWindowActivated(other.windowHandle());
+            c.back = QTest::qWaitFor(
+                [&] { return !shown.isMinimized() && !settings.isMinimized(); }, 2000);
+        }
+        shown.reject();
+    };
+    EXPECT_FALSE(dialog.Execute());
+    EXPECT_EQ(owner, &settings);
+    EXPECT_FALSE(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+    for (const Case &c : cases)
+        EXPECT_TRUE(c.back) << c.minimised;
 }
 
 } // namespace

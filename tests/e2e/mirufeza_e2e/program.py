@@ -3,6 +3,8 @@ window titles, reading the settings file, and quitting it with its 終了 button
 import os
 import re
 import subprocess
+import threading
+import time
 
 from mirufeza_e2e import controls
 from mirufeza_e2e.checks import check
@@ -14,6 +16,7 @@ SETTINGS = "^設定・・・ノルヴァン＋α0\\.8$"
 DISPLAY = "^サブリミナル実行中$"
 BOX = "^ミルフェザ$"  # the error box
 WHITE, RED, BLUE = 16777215, 255, 16711680  # color values as the settings file holds them
+FAST_AGE = 0.5  # seconds between a file's writing and its appearance that mark a fast tick's write
 
 
 def start(folder, private_home=True, **environment):
@@ -62,3 +65,38 @@ def quit_program(process, main_window, what):
     if code is None:
         process.kill()
     check(code == 0, f"{what} ({code})")
+
+
+class PositionWrites:
+    """Watches s/ss.dat from a thread: each new file, with when it appeared (monotonic and wall
+    clock) and its modification time."""
+
+    def __init__(self, path):
+        self.path = path
+        self.writes = []  # (appeared, age in seconds)
+        self.lock = threading.Lock()
+        self.running = True
+        self.thread = threading.Thread(target=self.watch, daemon=True)
+        self.thread.start()
+
+    def watch(self):
+        inode = os.stat(self.path).st_ino
+        while self.running:
+            try:
+                st = os.stat(self.path)
+            except FileNotFoundError:
+                continue
+            if st.st_ino != inode:
+                inode = st.st_ino
+                appeared, wall = time.monotonic(), time.time()
+                with self.lock:
+                    self.writes.append((appeared, wall - st.st_mtime_ns / 1e9))
+            time.sleep(0.002)
+
+    def after(self, moment):
+        with self.lock:
+            return [w for w in self.writes if w[0] > moment]
+
+    def stop(self):
+        self.running = False
+        self.thread.join()

@@ -143,3 +143,77 @@ def map_keys(characters):
         keysym = f"U{ord(character):04X}"
         run("xmodmap", "-e", f"keycode {code} = {keysym} {keysym}")
     time.sleep(0.5)
+
+
+class Framebuffer:
+    """The screen of an Xvfb session started with --framebuffer (xvfb-session.sh), read straight from
+    the file that Xvfb keeps as its screen: fast enough to see what stood on the screen for one
+    refresh. Only 24-bit screens (32 bits a pixel, blue first)."""
+
+    def __init__(self, path=None):
+        import mmap
+        import struct
+        self.file = open(path or os.environ["XVFB_FRAMEBUFFER"], "rb")
+        self.map = mmap.mmap(self.file.fileno(), 0, prot=mmap.PROT_READ)
+        fields = struct.unpack(">25I", self.map[:100])
+        header_size, self.width, self.height = fields[0], fields[4], fields[5]
+        bits_per_pixel, self.stride, colours = fields[11], fields[12], fields[19]
+        assert bits_per_pixel == 32, "a 24-bit screen is needed"
+        self.start = header_size + 12 * colours
+
+    def close(self):
+        self.map.close()
+        self.file.close()
+
+    def pixel(self, x, y):
+        """(r, g, b) at a point of the screen."""
+        at = self.start + y * self.stride + 4 * x
+        b, g, r = self.map[at:at + 3]
+        return r, g, b
+
+    def rightmost(self, color, left, top, width, rows):
+        """The largest x in [left, left + width) of the pixels exactly of that (r, g, b) on those
+        rows of the screen, or None."""
+        r, g, b = color
+        wanted = re.compile(re.escape(bytes((b, g, r))))
+        found = None
+        for y in rows:
+            at = self.start + (top + y) * self.stride + 4 * left
+            line = self.map[at:at + 4 * width]
+            for m in wanted.finditer(line):
+                if m.start() % 4 == 0:
+                    found = max(found or 0, left + m.start() // 4)
+        return found
+
+
+class Pointer:
+    """The mouse driven through the XTEST extension from this process: each call returns once the X
+    server has taken the move, press or release in (xdotool starts a process for each, some
+    milliseconds late), so the moment of a release is known to a fraction of a millisecond."""
+
+    def __init__(self):
+        import ctypes
+        self.x11 = ctypes.CDLL("libX11.so.6")
+        self.xtst = ctypes.CDLL("libXtst.so.6")
+        self.x11.XOpenDisplay.restype = ctypes.c_void_p
+        self.x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        self.x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+        self.x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        self.xtst.XTestFakeMotionEvent.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int, ctypes.c_int,
+                                                   ctypes.c_ulong]
+        self.xtst.XTestFakeButtonEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
+        self.display = self.x11.XOpenDisplay(None)
+        assert self.display, "no X display"
+
+    def close(self):
+        self.x11.XCloseDisplay(self.display)
+
+    def move(self, wid, point):
+        """To a point of the window's client area."""
+        ox, oy, _, _ = client_origin(wid)
+        self.xtst.XTestFakeMotionEvent(self.display, -1, ox + point[0], oy + point[1], 0)
+        self.x11.XSync(self.display, 0)
+
+    def button(self, down):
+        self.xtst.XTestFakeButtonEvent(self.display, 1, 1 if down else 0, 0)
+        self.x11.XSync(self.display, 0)
