@@ -132,6 +132,9 @@ def run(program, work, rate, seconds, slow, compositor="sway"):
                 for _ in range(8):
                     at.spin(0.3)
                     seen["Fast"].append(window_colour_share(socket, area))
+                # The pictures take about as long as two fast ticks: one more tick's time, so
+                # that the second fast word is in the record however quick the pictures were.
+                at.spin(1.2)
             else:
                 at.spin(seconds)
     finally:
