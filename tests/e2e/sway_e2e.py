@@ -13,7 +13,6 @@ With --report it runs only Fast, under sway or a headless mutter, and prints, pe
 periods and ms it stayed on screen and the delay from the word's frame to the blank's commit, and
 fails on nothing."""
 import argparse
-import json
 import os
 import shutil
 import subprocess
@@ -24,38 +23,15 @@ from mirufeza_e2e import atspi as at, mutter, sway, trace
 from mirufeza_e2e.checks import check, outcome
 from mirufeza_e2e.pixels import pixels_of
 
-DISPLAY_TITLE = "サブリミナル実行中"
-BLANK = "　" * 18  # the blank slot as the settings window stores it
+DISPLAY_TITLE = sway.DISPLAY_TITLE
 # Both windows float side by side: sway would tile the display window and float the main window over it.
 PLACES = (f'for_window [title="^{DISPLAY_TITLE}$"] floating enable, move position 40 300',
           'for_window [title="^ノルヴァン"] floating enable, move position 40 20')
-LIME, RED, BLUE = 0x00FF00, 0x0000FF, 0xFF0000  # settings file values (0xBBGGRR)
-
-
-def write_settings(folder):
-    os.makedirs(os.path.join(folder, "s"))
-    with open(os.path.join(folder, "s", "ss.dat"), "wb") as f:
-        f.write(f"[iroH]\r\n1={LIME}\r\n[iroM]\r\n1={RED}\r\n[iroJ]\r\n1={BLUE}\r\n"
-                f"[moji]\r\n1=Apple\r\n2=Banana\r\n3=Cherry\r\n4={BLANK}\r\n[jun]\r\n1=3\r\n".encode("cp932"))
 
 
 def client_area(runtime):
     """The display window's client area on the output, (x0, y0, x1, y1), from sway's own tree."""
-    sockets = [n for n in os.listdir(runtime) if n.startswith("sway-ipc.")]
-    if not sockets:
-        return None
-    tree = subprocess.run(["swaymsg", "-s", os.path.join(runtime, sockets[0]), "-t", "get_tree", "-r"],
-                          capture_output=True, text=True, timeout=10).stdout
-
-    def find(node):
-        if node.get("name") == DISPLAY_TITLE and node.get("pid"):
-            return node
-        for child in node.get("nodes", []) + node.get("floating_nodes", []):
-            found = find(child)
-            if found:
-                return found
-        return None
-    node = find(json.loads(tree)) if tree else None
+    node = sway.window_node(runtime)
     if not node:
         return None
     x, y = node["rect"]["x"] + node["window_rect"]["x"], node["rect"]["y"] + node["window_rect"]["y"]
@@ -93,7 +69,7 @@ def run(program, work, rate, seconds, slow, compositor="sway"):
     """Runs the program under sway; returns the shares of the window's colour seen in Slow and in
     Fast, and the program's Wayland record."""
     folder = os.path.join(work, "program")
-    write_settings(folder)
+    sway.write_settings(folder)
     shutil.copy2(program, os.path.join(folder, "mirufeza"))
     runtime = os.path.join(work, compositor)
     if compositor == "mutter":  # for --report only: no pictures there

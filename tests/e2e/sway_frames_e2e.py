@@ -13,7 +13,6 @@ often as asked and then Fast. With --report it prints the frames
 copied, the frames with the window and those without its picture, and fails on nothing
 (scripts/sway-empty-frames runs it again and again)."""
 import argparse
-import json
 import os
 import shutil
 import subprocess
@@ -26,8 +25,7 @@ from gi.repository import GLib
 from mirufeza_e2e import atspi as at, screencopy, sway
 from mirufeza_e2e.checks import check, outcome
 
-DISPLAY_TITLE = "サブリミナル実行中"
-BLANK = "　" * 18
+DISPLAY_TITLE = sway.DISPLAY_TITLE
 # The main window floats away from the display window, which sway tiles or floats at a place of its
 # own.
 PLACES = (f'for_window [title="^{DISPLAY_TITLE}$"] floating enable, move position 300 400',
@@ -35,33 +33,6 @@ PLACES = (f'for_window [title="^{DISPLAY_TITLE}$"] floating enable, move positio
 SWAY_GREY = bytes((63, 63, 63))  # B, G, R
 # The part of the output kept of each frame: all of it.
 WATCHED = (0, 0, 1024, 768)
-
-
-def write_settings(folder):
-    os.makedirs(os.path.join(folder, "s"))
-    with open(os.path.join(folder, "s", "ss.dat"), "wb") as f:
-        # A lime background, red words, blue status line (values 0xBBGGRR).
-        f.write(f"[iroH]\r\n1={0x00FF00}\r\n[iroM]\r\n1={0x0000FF}\r\n[iroJ]\r\n1={0xFF0000}\r\n"
-                f"[moji]\r\n1=Apple\r\n2=Banana\r\n3=Cherry\r\n4={BLANK}\r\n[jun]\r\n1=3\r\n".encode("cp932"))
-
-
-def display_node(runtime):
-    """The display window in sway's tree, or None."""
-    sockets = [n for n in os.listdir(runtime) if n.startswith("sway-ipc.")]
-    if not sockets:
-        return None
-    tree = subprocess.run(["swaymsg", "-s", os.path.join(runtime, sockets[0]), "-t", "get_tree", "-r"],
-                          capture_output=True, text=True, timeout=10).stdout
-
-    def find(node):
-        if node.get("name") == DISPLAY_TITLE and node.get("pid"):
-            return node
-        for child in node.get("nodes", []) + node.get("floating_nodes", []):
-            found = find(child)
-            if found:
-                return found
-        return None
-    return find(json.loads(tree)) if tree else None
 
 
 def press(window, name):
@@ -105,7 +76,7 @@ def run_once(program, work, rate, seconds, tiled, switches):
     """One run: returns (frames copied, [frame numbers without the window's picture], frames
     with the window), or None if something did not come up."""
     folder = os.path.join(work, "program")
-    write_settings(folder)
+    sway.write_settings(folder)
     shutil.copy2(program, os.path.join(folder, "mirufeza"))
     runtime = os.path.join(work, "sway")
     socket, compositor = sway.start_sway(runtime, rate, PLACES[1:] if tiled else PLACES)
@@ -138,7 +109,7 @@ def run_once(program, work, rate, seconds, tiled, switches):
             for name in ["スロー"] * (switches - 1) + ["ファスト"]:
                 pressed.append(press(main_window, name))
                 at.spin(1.0)
-            node = at.wait_for(lambda: display_node(runtime), 5)
+            node = at.wait_for(lambda: sway.window_node(runtime), 5)
             copier.join()
             frames.close()
             if not all(pressed):

@@ -2,12 +2,12 @@
 #include "platform/application/Application.h"
 
 #include "ModalCloser.h"
+#include "QueuedClick.h"
 
 #include <QEventLoop>
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
-#include <qpa/qwindowsysteminterface.h>
 
 #include <algorithm>
 #include <chrono>
@@ -109,20 +109,6 @@ TEST(TimerTest, ErrorsFromTicksUnderAnOpenErrorBoxGiveNoSecondBox)
 } // namespace
 
 namespace {
-
-// A click that reaches the window system while the program is busy: queued as the window system
-// queues it, for the event loop to deliver.
-void queueClick(QPushButton &button)
-{
-    using Events = QWindowSystemInterface;
-    QWindow *window = button.window()->windowHandle();
-    const QPointF local = button.mapTo(button.window(), QPointF(button.rect().center()));
-    const QPointF global = button.mapToGlobal(QPointF(button.rect().center()));
-    Events::handleMouseEvent<Events::AsynchronousDelivery>(
-        window, local, global, Qt::LeftButton, Qt::LeftButton, QEvent::MouseButtonPress);
-    Events::handleMouseEvent<Events::AsynchronousDelivery>(
-        window, local, global, Qt::NoButton, Qt::LeftButton, QEvent::MouseButtonRelease);
-}
 
 // A window with a button, and two timers ticking every 5 ms into one log. On its third tick the
 // first timer is clicked at and blocks well past its interval, as the fast tick does; the event

@@ -2,6 +2,7 @@
 devices, the pixman renderer, one output at a given rate; the pixels come from grim. sway refuses
 to run as root, so it runs as the unprivileged user "nobody", who owns its runtime folder; the
 program and grim reach its socket by its full path."""
+import json
 import os
 import pwd
 import subprocess
@@ -12,6 +13,37 @@ from mirufeza_e2e.checks import wait_for
 from mirufeza_e2e.pixels import from_ppm
 
 USER = "nobody"
+DISPLAY_TITLE = "サブリミナル実行中"
+BLANK = "　" * 18  # the blank slot as the settings window stores it
+LIME, RED, BLUE = 0x00FF00, 0x0000FF, 0xFF0000  # settings file values (0xBBGGRR)
+
+
+def write_settings(folder):
+    """The program's folder with a settings file of a lime background, red words and a blue status
+    line, three words and the blank slot, the cycle about to draw the first word."""
+    os.makedirs(os.path.join(folder, "s"))
+    with open(os.path.join(folder, "s", "ss.dat"), "wb") as f:
+        f.write(f"[iroH]\r\n1={LIME}\r\n[iroM]\r\n1={RED}\r\n[iroJ]\r\n1={BLUE}\r\n"
+                f"[moji]\r\n1=Apple\r\n2=Banana\r\n3=Cherry\r\n4={BLANK}\r\n[jun]\r\n1=3\r\n".encode("cp932"))
+
+
+def window_node(runtime, title=DISPLAY_TITLE):
+    """The program's window of that title in sway's tree (a dict of sway's IPC), or None."""
+    sockets = [n for n in os.listdir(runtime) if n.startswith("sway-ipc.")]
+    if not sockets:
+        return None
+    tree = subprocess.run(["swaymsg", "-s", os.path.join(runtime, sockets[0]), "-t", "get_tree", "-r"],
+                          capture_output=True, text=True, timeout=10).stdout
+
+    def find(node):
+        if node.get("name") == title and node.get("pid"):
+            return node
+        for child in node.get("nodes", []) + node.get("floating_nodes", []):
+            found = find(child)
+            if found:
+                return found
+        return None
+    return find(json.loads(tree)) if tree else None
 
 
 def start_sway(runtime, rate=144, config_lines=()):
