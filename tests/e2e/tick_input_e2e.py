@@ -48,6 +48,17 @@ def make_folder(program):
     return folder
 
 
+def start_fast(folder):
+    """The program started from the folder with ファスト pressed and the main window brought back;
+    returns the process and the main window."""
+    process = start(folder)
+    main_window = window(MAIN, process.pid)
+    check(main_window is not None, "the main window comes up")
+    press(main_window, centre(MAIN_CONTROLS["Button2"]))  # ファスト
+    restore(main_window)
+    return process, main_window
+
+
 def remove_folder(folder):
     shutil.rmtree(folder, ignore_errors=True)
     shutil.rmtree(folder + ".home", ignore_errors=True)
@@ -106,11 +117,7 @@ def part_display(program, trials):
     framebuffer = Framebuffer()
     writes = PositionWrites(os.path.join(folder, "s", "ss.dat"))
     try:
-        process = start(folder)
-        main_window = window(MAIN, process.pid)
-        check(main_window is not None, "the main window comes up")
-        press(main_window, centre(MAIN_CONTROLS["Button2"]))  # ファスト
-        restore(main_window)
+        process, main_window = start_fast(folder)
         modes = ("RadioButton1", "RadioButton2")  # 時計表示, PC起動時間: words at their normal size
         for n in range(trials):
             result = display_shown_by_fast(folder, process.pid, main_window, writes, framebuffer, modes[n % 2])
@@ -145,11 +152,7 @@ def part_quit(program, quits, offsets):
         folder = make_folder(program)
         writes = PositionWrites(os.path.join(folder, "s", "ss.dat"))
         try:
-            process = start(folder)
-            main_window = window(MAIN, process.pid)
-            check(main_window is not None, "the main window comes up")
-            press(main_window, centre(MAIN_CONTROLS["Button2"]))  # ファスト
-            restore(main_window)
+            process, main_window = start_fast(folder)
             pointer.move(main_window, centre(MAIN_CONTROLS["Button3"]))  # 終了
             pause_start = next_fast_write(writes, time.monotonic())
             check(pause_start is not None, f"quit {n + 1}: the fast ticks run")
@@ -191,11 +194,7 @@ def part_alternate(program, trials, clicks=20):
         writes = PositionWrites(os.path.join(folder, "s", "ss.dat"))
         pointer = Pointer()
         try:
-            process = start(folder)
-            main_window = window(MAIN, process.pid)
-            check(main_window is not None, "the main window comes up")
-            press(main_window, centre(MAIN_CONTROLS["Button2"]))  # ファスト
-            restore(main_window)
+            process, main_window = start_fast(folder)
             pause_start = next_fast_write(writes, time.monotonic())
             check(pause_start is not None, f"alternating {n + 1}: the fast ticks run")
             if pause_start is None:
