@@ -58,15 +58,11 @@ public:
     {
         if (!m_looked) {
             m_looked = true;
-            QPlatformNativeInterface *native = QGuiApplication::platformNativeInterface();
-            if (QGuiApplication::platformName().startsWith("wayland") && native) {
-                m_display
-                    = static_cast<wl_display *>(native->nativeResourceForIntegration("wl_display"));
-                if (m_display)
-                    m_queue = wl_display_create_queue(m_display);
-                if (!m_queue)
-                    m_display = nullptr;
-            }
+            m_display = qtDisplay();
+            if (m_display)
+                m_queue = wl_display_create_queue(m_display);
+            if (!m_queue)
+                m_display = nullptr;
         }
         return m_display;
     }
@@ -109,6 +105,19 @@ private:
 };
 
 } // namespace
+
+bool onWayland()
+{
+    return QGuiApplication::platformName().startsWith("wayland");
+}
+
+wl_display *qtDisplay()
+{
+    QPlatformNativeInterface *native = QGuiApplication::platformNativeInterface();
+    if (!onWayland() || !native)
+        return nullptr;
+    return static_cast<wl_display *>(native->nativeResourceForIntegration("wl_display"));
+}
 
 void requestFrameDone(QWindow *window)
 {

@@ -3,10 +3,17 @@
 #include <cstdint>
 
 class QWindow;
+struct wl_display;
 
 // The compositor's word on what it has shown, for drawings that go straight into a window. Only
 // on Wayland; on any other platform (X11) every call does nothing.
 namespace wayland {
+
+// Whether the program runs on Wayland.
+bool onWayland();
+
+// Qt's connection to the compositor; null when the program is not on Wayland.
+wl_display *qtDisplay();
 
 // Just before a drawing is flushed into the window: asks the compositor to say when it has shown
 // the frame with the commit that flush makes. Replaces the window's earlier request.

@@ -151,26 +151,34 @@ bool available()
 
 namespace {
 
+// Whether the window manager manages the window now: it keeps WM_STATE on each window it
+// manages, and removes it (or sets it to Withdrawn, 0) when it lets go.
+bool isManaged(xcb_connection_t *c, const QWindow &window, xcb_atom_t wmState)
+{
+    const PropertyReply state = property(c, idOf(window), wmState);
+    return state && state->type != XCB_ATOM_NONE && xcb_get_property_value_length(state.get()) >= 4
+        && *static_cast<const std::uint32_t *>(xcb_get_property_value(state.get())) != 0;
+}
+
+// Waits until the window manager does or does not manage the window; a window manager that does
+// not answer in a tenth of a second is not waited for any longer.
+void awaitManaged(xcb_connection_t *c, const QWindow &window, bool managed)
+{
+    constexpr int longestWaitMs = 100;
+    const xcb_atom_t wmState = atom(c, "WM_STATE");
+    for (int attempt = 0; attempt < longestWaitMs && isManaged(c, window, wmState) != managed;
+         ++attempt)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
 // Lets go of the window only once the window manager has, after it was unmapped: a window mapped
 // again before that may be managed afresh with the old management's leftovers (the window
 // manager erases the window's states when it lets go).
 void awaitWithdrawal(const QWindow &window)
 {
     xcb_connection_t *c = connection();
-    if (!c || !window.handle())
-        return;
-    // The window manager keeps WM_STATE on each window it manages, and removes it (or sets it to
-    // Withdrawn, 0) when it lets go. A window manager that does not answer in time is not waited
-    // for any longer.
-    constexpr int withdrawalWaitMs = 100;
-    const xcb_atom_t wmState = atom(c, "WM_STATE");
-    for (int attempt = 0; attempt < withdrawalWaitMs; ++attempt) {
-        const PropertyReply state = property(c, idOf(window), wmState);
-        if (!state || state->type == XCB_ATOM_NONE || xcb_get_property_value_length(state.get()) < 4
-            || *static_cast<const std::uint32_t *>(xcb_get_property_value(state.get())) == 0)
-            return;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    if (c && window.handle())
+        awaitManaged(c, window, false);
 }
 
 // Whether a window manager runs on the screen (it names its check window on the root window).
@@ -189,17 +197,8 @@ bool windowManagerRuns(xcb_connection_t *c)
 void awaitManagement(const QWindow &window)
 {
     xcb_connection_t *c = connection();
-    if (!c || !window.handle() || !windowManagerRuns(c))
-        return;
-    constexpr int managementWaitMs = 100; // as for the withdrawal
-    const xcb_atom_t wmState = atom(c, "WM_STATE");
-    for (int attempt = 0; attempt < managementWaitMs; ++attempt) {
-        const PropertyReply state = property(c, idOf(window), wmState);
-        if (state && state->type != XCB_ATOM_NONE && xcb_get_property_value_length(state.get()) >= 4
-            && *static_cast<const std::uint32_t *>(xcb_get_property_value(state.get())) != 0)
-            return;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    if (c && window.handle() && windowManagerRuns(c))
+        awaitManaged(c, window, true);
 }
 
 } // namespace

@@ -33,10 +33,10 @@ std::optional<std::size_t> cp932Length(const QString &text)
 
 // Takes out of text every character code page 932 cannot hold (a pair of surrogates is one
 // character) and returns them, each once, in the order they came.
-QString dropUnstorable(QString &text)
+QStringList dropUnstorable(QString &text)
 {
     QString kept;
-    QString refused;
+    QStringList refused;
     for (qsizetype i = 0; i < text.size();) {
         const qsizetype length
             = text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate() ? 2
@@ -45,7 +45,7 @@ QString dropUnstorable(QString &text)
         if (text::utf8ToCp932(character.toStdString()))
             kept += character;
         else if (!refused.contains(character))
-            refused += character;
+            refused << character;
         i += length;
     }
     text = kept;
@@ -87,7 +87,7 @@ public:
         const qsizetype lineBreak = inserted.indexOf(QRegularExpression(QStringLiteral("[\r\n]")));
         if (lineBreak >= 0)
             inserted.truncate(lineBreak);
-        const QString refused = dropUnstorable(inserted);
+        const QStringList refused = dropUnstorable(inserted);
         if (!refused.isEmpty())
             m_edit->tellRefused(refused);
         if (m_edit->m_maxLength > 0) {
@@ -154,15 +154,10 @@ QVariant TEdit::inputMethodQuery(Qt::InputMethodQuery query) const
     return QRectF(cursor.left(), formTop.y(), cursor.width(), window()->height());
 }
 
-void TEdit::tellRefused(const QString &characters)
+void TEdit::tellRefused(const QStringList &characters)
 {
-    QString message;
-    for (qsizetype i = 0; i < characters.size(); ++i) {
-        const qsizetype length = characters[i].isHighSurrogate() ? 2 : 1;
-        message += QStringLiteral("「") + characters.mid(i, length) + QStringLiteral("」");
-        i += length - 1;
-    }
-    message += QStringLiteral("は使用できない文字です");
+    const QString message = QStringLiteral("「") + characters.join(QStringLiteral("」「"))
+        + QStringLiteral("」は使用できない文字です");
     QToolTip::showText(mapToGlobal(QPoint(cursorRect().left(), height())), message, this);
 }
 

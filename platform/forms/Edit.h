@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QLineEdit>
+#include <QStringList>
 #include <string>
 
 class TForm;
@@ -44,7 +45,7 @@ private:
     friend class Cp932InputLimit;
 
     // Shows which characters were left out of what the user entered.
-    void tellRefused(const QString &characters);
+    void tellRefused(const QStringList &characters);
 
     QString m_composition; // the input method's composition shown in this field
 

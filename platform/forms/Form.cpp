@@ -8,20 +8,10 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QGuiApplication>
 #include <QPainter>
 #include <QScreen>
 #include <QWindow>
 #include <cmath>
-
-namespace {
-
-bool onWayland()
-{
-    return QGuiApplication::platformName().startsWith("wayland");
-}
-
-} // namespace
 
 TForm::TForm(QWidget *parent, FormFrame frame)
     : QWidget(parent, Qt::Window)
@@ -186,7 +176,7 @@ bool TForm::event(QEvent *event)
         // A Wayland compositor's own shortcuts and window menu maximise any window whose size
         // may change (KWin's do): a window without a maximise box goes back at once.
         if ((windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) && !maximizable()
-            && onWayland())
+            && wayland::onWayland())
             QMetaObject::invokeMethod(
                 this, [this] { showNormal(); }, Qt::QueuedConnection);
         break;
@@ -220,7 +210,7 @@ void TForm::Show()
     if (isMinimized()) {
         showNormal();
     } else if (isVisible() && !m_hideDeferred && !isActiveWindow() && m_borderIcons.SystemMenu
-               && m_borderIcons.Minimize && onWayland()) {
+               && m_borderIcons.Minimize && wayland::onWayland()) {
         // A Wayland compositor does not tell a window that the user minimised it (Qt still
         // counts it as shown), xdg-shell has no request to bring it back, and a raise is not a
         // request either: a window the user can minimise is mapped anew, which every compositor
@@ -238,7 +228,7 @@ void TForm::setVisible(bool visible)
 {
     if (visible) {
         m_hideDeferred = false; // hidden and shown in one go: the window stays on the screen
-    } else if (isVisible() && !m_changingFlags && onWayland()) {
+    } else if (isVisible() && !m_changingFlags && wayland::onWayland()) {
         // On Wayland a window hidden and shown again is a new one for the compositor, which may
         // show a frame without it before the new one has its first picture (a configure round
         // trip later). The hide waits for the event loop, and a show before then cancels it.

@@ -1,7 +1,6 @@
 #include "platform/frame/WaylandDecorations.h"
 
-#include <QGuiApplication>
-#include <qpa/qplatformnativeinterface.h>
+#include "platform/drawing/WaylandFrames.h"
 
 #include <cstring>
 #include <wayland-client.h>
@@ -48,17 +47,13 @@ bool compositorOffersFrames(wl_display *display)
 
 bool programDrawsFramesWithoutBoxes()
 {
-    return QGuiApplication::platformName().startsWith("wayland");
+    return onWayland();
 }
 
 bool programDrawsFrames()
 {
     static const bool draws = [] {
-        QPlatformNativeInterface *native = QGuiApplication::platformNativeInterface();
-        if (!programDrawsFramesWithoutBoxes() || !native)
-            return false;
-        auto *display
-            = static_cast<wl_display *>(native->nativeResourceForIntegration("wl_display"));
+        wl_display *display = qtDisplay();
         return display && !compositorOffersFrames(display);
     }();
     return draws;

@@ -19,7 +19,6 @@ character code page 932 cannot hold (mozc's ゔ) is left out and the rest stored
 typed and what was stored."""
 import argparse
 import os
-import pwd
 import shutil
 import signal
 import subprocess
@@ -30,12 +29,12 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
+from mirufeza_e2e import accounts  # noqa: E402
 from mirufeza_e2e.checks import check, outcome, wait_for  # noqa: E402
 from mirufeza_e2e.controls import MAIN_CONTROLS, SETTINGS_CONTROLS, centre, in_text  # noqa: E402
 from mirufeza_e2e.program import MAIN, SETTINGS, BLUE, RED, WHITE, entry, exit_code  # noqa: E402
 from mirufeza_e2e.x11 import SESSION, click, restore, run, window  # noqa: E402
 
-USER = "nobody"
 # Romaji and mozc's first conversion of it on a fresh dictionary.
 WORDS = [("hana", "花"), ("tsuki", "月"), ("sakura", "桜"), ("kanji", "感じ"), ("nihongo", "日本語"),
          ("toukyou", "東京"), ("yama", "山"), ("mizu", "水"), ("sora", "空"), ("umi", "海"),
@@ -334,10 +333,10 @@ def main():
         command.append(copy)
         environment = dict(PATH=os.environ.get("PATH", "/usr/bin:/bin"), LANG="C.UTF-8", TMPDIR="/tmp", HOME=holder)
         if os.getuid() == 0:
-            account = pwd.getpwnam(USER)
+            account = accounts.account()
             if args.log:
                 os.chown(args.log, account.pw_uid, account.pw_gid)
-            command = ["setpriv", f"--reuid={account.pw_uid}", f"--regid={account.pw_gid}", "--clear-groups"] + command
+            command = accounts.as_user(account, command)
         return subprocess.run(command, env=environment).returncode
     finally:
         shutil.rmtree(holder, ignore_errors=True)

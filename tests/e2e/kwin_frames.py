@@ -12,7 +12,6 @@ Usage: kwin_frames.py [--picture PATH] <path of mirufeza>"""
 import argparse
 import json
 import os
-import pwd
 import shutil
 import signal
 import subprocess
@@ -20,10 +19,9 @@ import sys
 import tempfile
 import time
 
-from mirufeza_e2e import atspi as at
+from mirufeza_e2e import accounts, atspi as at
 from mirufeza_e2e.checks import check, outcome, wait_for
 
-USER = "nobody"
 SOCKET = "kwin-mirufeza"
 MARK = "mirufeza-window:"
 MAIN, SETTINGS, DISPLAY = "ノルヴァン+α", "設定・・・ノルヴァン＋α0.8", "サブリミナル実行中"
@@ -44,14 +42,13 @@ for (let i = 0; i < windows.length; ++i) {
 
 
 def as_user(account, command, environment):
-    return ["setpriv", f"--reuid={account.pw_uid}", f"--regid={account.pw_gid}", "--clear-groups",
-            "env", "-i"] + [f"{k}={v}" for k, v in environment.items()] + command
+    return accounts.as_user(account, ["env", "-i"] + [f"{k}={v}" for k, v in environment.items()] + command)
 
 
 def start_kwin(work, log):
     """KWin as the unprivileged user, on a private session bus; returns (process, socket path,
     KWin's environment with its bus address), the socket None if it did not come up."""
-    account = pwd.getpwnam(USER)
+    account = accounts.account()
     os.chmod(work, 0o711)
     runtime = os.path.join(work, "kwin")
     os.mkdir(runtime, 0o700)

@@ -4,15 +4,13 @@ to run as root, so it runs as the unprivileged user "nobody", who owns its runti
 program and grim reach its socket by its full path."""
 import json
 import os
-import pwd
 import subprocess
 import time
 
-from mirufeza_e2e import wayland
+from mirufeza_e2e import accounts, wayland
 from mirufeza_e2e.checks import wait_for
 from mirufeza_e2e.pixels import from_ppm
 
-USER = "nobody"
 DISPLAY_TITLE = "サブリミナル実行中"
 BLANK = "　" * 18  # the blank slot as the settings window stores it
 LIME, RED, BLUE = 0x00FF00, 0x0000FF, 0xFF0000  # settings file values (0xBBGGRR)
@@ -50,7 +48,7 @@ def start_sway(runtime, rate=144, config_lines=()):
     """A headless sway with a 1024x768 output at rate Hz and more lines of configuration, its
     runtime folder made at runtime;
     returns the path of its socket (None if it did not come up) and the process."""
-    account = pwd.getpwnam(USER)
+    account = accounts.account()
     parent = os.path.dirname(runtime)
     os.chmod(parent, os.stat(parent).st_mode | 0o011)  # the user passes through, reads nothing
     os.mkdir(runtime, 0o700)
@@ -62,7 +60,7 @@ def start_sway(runtime, rate=144, config_lines=()):
                        WLR_BACKENDS="headless", WLR_RENDERER="pixman", WLR_LIBINPUT_NO_DEVICES="1")
     command = ["sway", "-c", config]
     if os.getuid() == 0:
-        command = ["setpriv", f"--reuid={account.pw_uid}", f"--regid={account.pw_gid}", "--clear-groups"] + command
+        command = accounts.as_user(account, command)
     sway = subprocess.Popen(command, env=environment, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
     def socket():
