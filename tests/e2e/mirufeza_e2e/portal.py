@@ -25,11 +25,8 @@ class Portal:
         self.process.stdout.readline()  # "changed"
 
     def stop(self):
-        self.process.terminate()
-        try:
-            self.process.wait(timeout=5)
-        except subprocess.TimeoutExpired:
-            self.process.kill()
+        from mirufeza_e2e import wayland  # here, not at the top: this file also runs as a script
+        wayland.stop(self.process)
 
 
 def serve(arguments):
