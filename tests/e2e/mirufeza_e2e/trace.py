@@ -69,14 +69,16 @@ def commits(text, title, since=0):
 
 
 def flashes(commits_, pause_ms=800):
-    """Each fast word's commit (the first after a pause of pause_ms or more) and the commit that
-    followed it (the blank), as pairs; the window's first paint is no word. A commit that no answer
+    """Each fast word's commit (the first after a pause of pause_ms or more, covered by the next
+    commit before another such pause) and the commit that followed it (the blank), as pairs; the
+    window's first paint is no word, nor a tick's blank that stands for its pause (the first one
+    after Fast, where the window stayed on the screen since Slow). A commit that no answer
     of its own came for (its callback was given up for a later one) was shown in the frame of the
     first answered commit after it, before the next pause."""
     pairs = []
     for i in range(1, len(commits_) - 1):
         word, blank = commits_[i], commits_[i + 1]
-        if word.sent - commits_[i - 1].sent < pause_ms:
+        if word.sent - commits_[i - 1].sent < pause_ms or blank.sent - word.sent >= pause_ms:
             continue
         if blank.shown is None:
             for later, following in zip(commits_[i + 1:], commits_[i + 2:]):
