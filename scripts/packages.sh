@@ -4,7 +4,7 @@
 
 RUN_PACKAGES=(
     cmake ninja-build g++ pkg-config
-    qt6-base-dev qt6-base-private-dev qt6-qpa-plugins qt6-wayland libgl-dev libwayland-dev libxcb1-dev
+    qt6-base-dev qt6-base-private-dev qt6-qpa-plugins qt6-wayland libgl-dev libwayland-dev wayland-protocols libxcb1-dev
     qt6-translations-l10n
     fonts-ipafont-gothic fonts-ipafont-mincho fonts-aoyagi-kouzan-t
 )

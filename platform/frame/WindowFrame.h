@@ -8,8 +8,9 @@ class QWidget;
 // Who frames a form: the window system, or the form itself where the window system draws no
 // frames (Wayland compositors without frames of their own). WithoutBoxes: a window whose frame
 // has a title bar and no boxes at all; a Wayland compositor's frame cannot be asked for that, so
-// the form draws it on every Wayland compositor (and tells the compositor so by asking for none
-// of its frames); on X11 the window manager draws it. Always: for tests.
+// the form draws it wherever the compositor lets a window draw its own frame (and tells the
+// compositor so by asking for none of its frames); where the compositor draws its frame anyway
+// (sway), that frame alone; on X11 the window manager draws it. Always: for tests.
 enum class FormFrame { WhereNeeded, WithoutBoxes, AlwaysDrawn };
 
 namespace frame {
