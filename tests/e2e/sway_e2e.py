@@ -39,8 +39,9 @@ def client_area(runtime):
 
 
 def drawn_client_area(socket, window):
-    """The client area inside the window's surface: where the program draws its own frame into
-    the surface (sway draws none for it), the part in the window's colour or the words' colour."""
+    """The client area inside the window's surface: the part in the window's colour or the words'
+    colour (the whole surface where sway frames the window, as it does here; inside the frame
+    where the program draws one)."""
     shot = sway.screenshot(socket)
     if not shot or not window:
         return window
