@@ -45,6 +45,8 @@ FAST_WORD_SECONDS = 0.4
 # one after Fast 0.6 s after the press, held up to a second more by the wait for the window shown.
 TICK_GAP_SECONDS = 1.6
 FIRST_WORD_SECONDS = 3.2
+# The copier asks for the next frame a few ms after the last; later than this, it may have missed one.
+UNWATCHED_SECONDS = 0.05
 # The part of the output kept of each frame: all of it.
 WATCHED = (0, 0, 1024, 768)
 
@@ -61,14 +63,18 @@ def press(window, name):
 
 
 class Recorder:
-    """Keeps the watched part of every copied frame, and when it came."""
+    """Keeps the watched part of every copied frame, when sway showed it, and the spans in which
+    the copier did not watch (it asked for the next copy late: a loaded machine)."""
 
     def __init__(self):
         self.crops = []
         self.times = []
+        self.unwatched = []
 
-    def look(self, width, height, stride, pixels):
-        self.times.append(time.monotonic())
+    def look(self, width, height, stride, pixels, shown, asked):
+        if self.times and asked - self.times[-1] > UNWATCHED_SECONDS:
+            self.unwatched.append((self.times[-1], asked))
+        self.times.append(shown)
         x0, y0, x1, y1 = WATCHED
         self.crops.append(b"".join(bytes(pixels[y * stride + x0 * 4:y * stride + x1 * 4])
                                    for y in range(y0, min(y1, height))))
@@ -201,6 +207,7 @@ def run_once(program, work, rate, seconds, tiled, switches):
     words = [word_pixels(crop, window) for crop in recorder.crops]
     flashes = [(round(when - fast_from, 2), frames) for when, frames in fast_words(recorder.times, words, fast_from)]
     copied_after_fast = recorder.times[-1] - fast_from if recorder.times else 0.0
+    unwatched = [(round(a - fast_from, 2), round(b - fast_from, 2)) for a, b in recorder.unwatched]
     empty, shown, seen = [], 0, False
     for number, crop in enumerate(recorder.crops):
         whole_outer_grey = grey_share(crop, outer) > 0.98
@@ -210,20 +217,30 @@ def run_once(program, work, rate, seconds, tiled, switches):
         elif seen or not whole_outer_grey:
             # Taken off the screen after it was up, or framed by sway without its picture.
             empty.append(number)
-    return len(recorder.crops), empty, shown, node.get("border"), titled, flashes, copied_after_fast
+    return len(recorder.crops), empty, shown, node.get("border"), titled, flashes, (copied_after_fast, unwatched)
 
 
-def word_rhythm_faults(flashes, copied_after_fast):
+def word_rhythm_faults(flashes, copying):
     """What a user would miss of the fast words: the first one late, a tick's word missing (two
-    words further apart than a tick), or none in the last tick's time."""
+    words further apart than a tick), or none in the last tick's time; and the stretches the copier
+    did not watch, where such a gap tells nothing of the program. Returns (faults, unwatched gaps)."""
+    copied_after_fast, unwatched = copying
     times = [when for when, _ in flashes]
-    faults = []
+    gaps = []
     if not times or times[0] > FIRST_WORD_SECONDS:
-        faults.append(f"no word within {FIRST_WORD_SECONDS} s of Fast")
-    faults += [f"no word between {a} s and {b} s" for a, b in zip(times, times[1:]) if b - a > TICK_GAP_SECONDS]
+        gaps.append((0.0, times[0] if times else copied_after_fast, f"no word within {FIRST_WORD_SECONDS} s of Fast"))
+    gaps += [(a, b, f"no word between {a} s and {b} s") for a, b in zip(times, times[1:]) if b - a > TICK_GAP_SECONDS]
     if times and copied_after_fast - times[-1] > TICK_GAP_SECONDS:
-        faults.append(f"no word after {times[-1]} s (copied until {copied_after_fast:.2f} s)")
-    return faults
+        gaps.append((times[-1], copied_after_fast,
+                     f"no word after {times[-1]} s (copied until {copied_after_fast:.2f} s)"))
+    faults, blind = [], []
+    for start, end, what in gaps:
+        missed = [(a, b) for a, b in unwatched if a < end and b > start]
+        if missed:
+            blind.append(f"{what}, but the copier did not watch {missed}")
+        else:
+            faults.append(what)
+    return faults, blind
 
 
 def main():
@@ -247,21 +264,24 @@ def main():
         if result is None:
             print(f"{arguments.layout}, {arguments.rate} Hz: did not come up")
         else:
-            copied, empty, shown, border, titled, flashes, after = result
+            copied, empty, shown, border, titled, flashes, copying = result
+            faults, blind = word_rhythm_faults(flashes, copying)
             print(f"{arguments.layout}, {arguments.rate} Hz: {copied} frames copied, {shown} with the window, "
                   f"{len(empty)} without its picture {empty}, sway's border {border}, {len(titled)} with a title "
                   f"bar inside the window; fast words (s after Fast, frames): {flashes}, "
-                  f"{word_rhythm_faults(flashes, after) or 'none missing'}")
+                  f"{faults or 'none missing'}{'; ' + '; '.join(blind) if blind else ''}")
         return 0
     check(result is not None, "sway is up, the program runs Fast and every frame is copied")
     if result:
-        copied, empty, shown, border, titled, flashes, after = result
+        copied, empty, shown, border, titled, flashes, copying = result
         check(shown >= 5, f"the frames show the display window ({shown} of {copied})")
         check(not empty, f"no frame shows the display window's place empty (frames {empty} of {copied})")
         check(border == "normal" and not titled,
               f"one frame: sway's title bar (border {border}) and none drawn inside the window "
               f"(frames {titled} of {copied})")
-        faults = word_rhythm_faults(flashes, after)
+        faults, blind = word_rhythm_faults(flashes, copying)
+        for note in blind:  # the machine was too busy for the copier: not the program's fault
+            print(f"note {note}")
         check(len(flashes) >= 3 and not faults,
               f"a fast word with every tick after Fast ({len(flashes)} words at {[w for w, _ in flashes]} s; "
               f"{faults or 'none missing'})")

@@ -4,8 +4,12 @@ libwayland is packaged). Each copy waits for the output's next frame with damage
 frame that changed the output is copied once; the next copy is asked for (into a second buffer)
 before a copied frame is looked at.
 
-Frames(socket).run(seconds, look) calls look(width, height, stride, pixels) for each frame, with
-the pixels as a memoryview of 32-bit little-endian XRGB words (bytes B, G, R, X)."""
+Frames(socket).run(seconds, look) calls look(width, height, stride, pixels, shown, asked) for each
+frame, with the pixels as a memoryview of 32-bit little-endian XRGB words (bytes B, G, R, X), the
+time the compositor showed the frame and the time this copy was asked for (both CLOCK_MONOTONIC,
+Python's time.monotonic(), in seconds). A frame shown after the one copied before and before this
+copy was asked for was not copied: a client that falls behind (a loaded machine) misses frames,
+and shown and asked tell when."""
 import array
 import mmap
 import os
@@ -33,8 +37,9 @@ class Frames:
         self.globals = {}
         self.frame = None
         self.buffer_info = None
-        self.copied = []
+        self.copied = []  # (copied, shown) per answer
         self.failed = 0
+        self.asked_at = 0.0
 
     # The wire: a header of the object's id and (size << 16 | opcode), then the arguments.
     def new_id(self):
@@ -125,14 +130,16 @@ class Frames:
     def frame_event(self, opcode, payload):
         if opcode == 0:  # buffer: format, width, height, stride
             self.buffer_info = struct.unpack_from("<IIII", payload)
-        elif opcode == 2:  # ready
-            self.copied.append(True)
+        elif opcode == 2:  # ready: the time it was shown, seconds in two words and nanoseconds
+            high, low, nanoseconds = struct.unpack_from("<III", payload)
+            self.copied.append((True, (high << 32 | low) + nanoseconds / 1e9))
         elif opcode == 3:  # failed
             self.failed += 1
-            self.copied.append(False)
+            self.copied.append((False, None))
 
     def ask(self):
         """Asks for the next frame with damage, into the buffer not being looked at."""
+        self.asked_at = time.monotonic()
         self.frame = self.new_id()
         self.handlers[self.frame] = self.frame_event
         self.send(self.manager, 0, struct.pack("<IiI", self.frame, 0, self.output))  # capture_output
@@ -171,15 +178,15 @@ class Frames:
         while time.monotonic() < end:
             self.receive(max(0.0, min(0.1, end - time.monotonic())))
             while self.copied:
-                ok = self.copied.pop(0)
-                done, copied_into = self.frame, self.target
+                ok, shown = self.copied.pop(0)
+                done, copied_into, asked = self.frame, self.target, self.asked_at
                 self.send(done, 1)  # destroy
                 del self.handlers[done]
                 self.target = 1 - self.target
                 self.ask()
                 if ok:
                     count += 1
-                    look(width, height, stride, views[copied_into])
+                    look(width, height, stride, views[copied_into], shown, asked)
         for view in views:
             view.release()
         return count, self.failed
