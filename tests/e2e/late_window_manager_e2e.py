@@ -71,7 +71,7 @@ def one_case(name, program, stand_in):
         gaps = [b - a for a, b in zip(ticks, ticks[1:])]
         check(bool(gaps) and max(gaps) <= 1.5 and min(gaps) >= 0.5,
               f"{name}: then a tick a second ({[round(g, 2) for g in gaps]})")
-        check(wait_for(lambda: map_state(main_window) == "IsUnmapped", 2) is not None,
+        check(wait_for(lambda: map_state(main_window) == "IsUnMapped", 2) is not None,
               f"{name}: the main window ends minimised ({map_state(main_window)})")
         display = window(DISPLAY, process.pid, 2)
         check(display is not None, f"{name}: the display window is on the screen")
