@@ -257,11 +257,12 @@ def part_workspace(executable, environment, seconds):
             check(bool(between) and min(between) >= interval / 2,
                   f"{speed}: no two ticks within half an interval (closest {min(between or [0]):.2f} s)")
         settings = program.settings()
+        check(settings is not None, "設定 opens the settings window")
         if settings:
             on_workspace(settings, 2)
-            click(settings, centre(SETTINGS_CONTROLS["Button2"]))  # 設定完了 stores the words and hides it
-            time.sleep(2)
-            span = ticks_during(program, seconds / 2, lambda stop: program.settings())
+            run("wmctrl", "-i", "-c", settings)  # closed: hidden, and kept on that workspace
+            time.sleep(1)
+            span = ticks_during(program, seconds / 2, lambda stop: program.press("Button4"))  # 設定
             judge("fast, 設定 bringing the settings window back onto another workspace", span)
     finally:
         run("wmctrl", "-s", "0")
