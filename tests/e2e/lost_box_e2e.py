@@ -93,6 +93,7 @@ def one_case(program, kind, lost, turn):
             process.kill()
             process.wait()
         run("wmctrl", "-k", "off")
+        wait_for(lambda: "= 0" in run("xprop", "-root", "_NET_SHOWING_DESKTOP"), 3)
         if os.path.exists(path):
             os.chmod(path, 0o644)
         shutil.rmtree(folder, ignore_errors=True)
