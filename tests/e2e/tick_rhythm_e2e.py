@@ -7,10 +7,11 @@ pointer    with an input method running, the pointer moving over the main window
            a second, across its buttons) in スロー and in ファスト, and over the settings window in
            ファスト: the median spacing of the ticks stays within 5 % of what it is with the pointer
            at rest, and no gap between two ticks is over 1.5 s.
-keys       in ファスト, 36 keys typed at 12 a second into a word field of the settings window while
+keys       in ファスト, 35 keys typed at 12 a second into a word field of the settings window while
            the input method is stopped (SIGSTOP), then while it answers slowly (stopped 45 of every
            50 ms): no gap over 1.5 s, and what is stored is the keys typed in their order, none
-           doubled (a key the input method never answered may be left out).
+           doubled (a key the input method never answered may be left out; with the slow one every
+           key is kept).
 workspace  the display window on another workspace (wmctrl): in スロー and in ファスト, and the
            settings window brought back onto another workspace by 設定: no two ticks closer than
            half their interval (a word shown for an instant instead of its second), no gap over
@@ -48,7 +49,7 @@ WORDS = ("[moji]\r\n1=一\r\n2=二\r\n3=三\r\n4=" + "　" * 18 + "\r\n[jun]\r\n
          "[iroH]\r\n1=16777215\r\n[iroM]\r\n1=0\r\n[iroJ]\r\n1=255\r\n").encode("cp932")
 LONGEST_GAP = 1.5  # seconds: a word a second stretched by half is noticed
 MEDIAN_SHIFT = 0.05  # of the median spacing with no input
-TYPED = "abcdefghijklmnopqrstuvwxyz0123456789"  # 36 keys, each once: order and doubles show
+TYPED = "abcdefghijklmnopqrstuvwxyz012345678"  # each key once, order and doubles show; the field takes 35
 KEY_DELAY_MS = 83  # 12 keys a second
 report = False
 
@@ -189,9 +190,10 @@ def part_keys(executable, environment, seconds, framework):
         check(settings is not None, "設定 opens the settings window")
         if not settings:
             return
-        cases = (("input method stopped", "Edit2", "1", lambda: daemon.send_signal(signal.SIGSTOP), None),
-                 ("input method slow", "Edit3", "2", None, 0.045))
-        for what, field, key, before, stopped_for in cases:
+        # (what, field, its key in the file, before typing, stopped ms of every 50, all kept)
+        cases = (("input method stopped", "Edit2", "1", lambda: daemon.send_signal(signal.SIGSTOP), None, False),
+                 ("input method slow", "Edit3", "2", None, 0.045, True))
+        for what, field, key, before, stopped_for, all_kept in cases:
             click(settings, in_text(SETTINGS_CONTROLS[field]))
             run("xdotool", "key", "ctrl+a", "BackSpace")
             time.sleep(0.3)
@@ -224,6 +226,8 @@ def part_keys(executable, environment, seconds, framework):
             print(f"     {what}: typed {TYPED!r}, stored {shown!r}", flush=True)
             check(shown is not None and in_order_once(shown, TYPED),
                   f"{what}: the keys are stored in the order typed, none doubled ({shown!r})")
+            if all_kept:
+                check(shown == TYPED, f"{what}: every key it answered is kept ({shown!r})")
             settings = program.settings()
     finally:
         if daemon:
