@@ -17,12 +17,12 @@
 
 namespace {
 
-constexpr std::uint32_t WITHDRAWN = 0, NORMAL = 1, ICONIC = 3;
-constexpr int MAX_PENDING = 256, MAX_WINDOWS = 256;
+constexpr std::uint32_t withdrawnState = 0, normalState = 1, iconicState = 3;
+constexpr int maxPending = 256, maxWindows = 256;
 
 xcb_connection_t *c;
 xcb_window_t root;
-long delay_ms = 500;
+long delayMs = 500;
 int never;
 
 struct Pending
@@ -31,14 +31,14 @@ struct Pending
     xcb_window_t window;
     std::uint32_t state;
 };
-Pending pending[MAX_PENDING];
-int pending_count;
+Pending pending[maxPending];
+int pendingCount;
 
 /* Windows this manager unmapped itself (iconified), so that their UnmapNotify is no withdrawal. */
-xcb_window_t iconified[MAX_WINDOWS];
-int iconified_count;
+xcb_window_t iconified[maxWindows];
+int iconifiedCount;
 
-double now_ms(void)
+double nowMs(void)
 {
     struct timespec t;
     clock_gettime(CLOCK_MONOTONIC, &t);
@@ -54,67 +54,67 @@ xcb_atom_t atom(const char *name)
     return found;
 }
 
-int is_iconified(xcb_window_t window)
+int isIconified(xcb_window_t window)
 {
-    for (int i = 0; i < iconified_count; ++i)
+    for (int i = 0; i < iconifiedCount; ++i)
         if (iconified[i] == window)
             return 1;
     return 0;
 }
 
-void forget_iconified(xcb_window_t window)
+void forgetIconified(xcb_window_t window)
 {
-    for (int i = 0; i < iconified_count; ++i)
+    for (int i = 0; i < iconifiedCount; ++i)
         if (iconified[i] == window)
-            iconified[i] = iconified[--iconified_count];
+            iconified[i] = iconified[--iconifiedCount];
 }
 
-void report_state(xcb_window_t window, std::uint32_t state)
+void reportState(xcb_window_t window, std::uint32_t state)
 {
-    if (never || pending_count == MAX_PENDING)
+    if (never || pendingCount == maxPending)
         return;
-    pending[pending_count++] = {now_ms() + static_cast<double>(delay_ms), window, state};
+    pending[pendingCount++] = {nowMs() + static_cast<double>(delayMs), window, state};
 }
 
-void write_due_states(void)
+void writeDueStates(void)
 {
-    const double now = now_ms();
-    const xcb_atom_t wm_state = atom("WM_STATE");
-    for (int i = 0; i < pending_count;) {
+    const double now = nowMs();
+    const xcb_atom_t wmState = atom("WM_STATE");
+    for (int i = 0; i < pendingCount;) {
         if (pending[i].due > now) {
             ++i;
             continue;
         }
-        if (pending[i].state == WITHDRAWN) {
-            xcb_delete_property(c, pending[i].window, wm_state);
+        if (pending[i].state == withdrawnState) {
+            xcb_delete_property(c, pending[i].window, wmState);
         } else {
             const std::uint32_t value[2] = {pending[i].state, XCB_NONE};
-            xcb_change_property(c, XCB_PROP_MODE_REPLACE, pending[i].window, wm_state, wm_state, 32,
+            xcb_change_property(c, XCB_PROP_MODE_REPLACE, pending[i].window, wmState, wmState, 32,
                                 2, value);
         }
-        pending[i] = pending[--pending_count];
+        pending[i] = pending[--pendingCount];
     }
     xcb_flush(c);
 }
 
-int next_timeout_ms(void)
+int nextTimeoutMs(void)
 {
-    if (pending_count == 0)
+    if (pendingCount == 0)
         return -1;
     double first = pending[0].due;
-    for (int i = 1; i < pending_count; ++i)
+    for (int i = 1; i < pendingCount; ++i)
         if (pending[i].due < first)
             first = pending[i].due;
-    const double left = first - now_ms();
+    const double left = first - nowMs();
     return left < 0 ? 0 : (int)left + 1;
 }
 
 void activate(xcb_window_t window)
 {
-    if (is_iconified(window)) {
-        forget_iconified(window);
+    if (isIconified(window)) {
+        forgetIconified(window);
         xcb_map_window(c, window);
-        report_state(window, NORMAL);
+        reportState(window, normalState);
     }
     const std::uint32_t above = XCB_STACK_MODE_ABOVE;
     xcb_configure_window(c, window, XCB_CONFIG_WINDOW_STACK_MODE, &above);
@@ -128,9 +128,9 @@ void handle(xcb_generic_event_t *event)
     switch (event->response_type & ~0x80) {
     case XCB_MAP_REQUEST: {
         const xcb_window_t window = ((xcb_map_request_event_t *)event)->window;
-        forget_iconified(window);
+        forgetIconified(window);
         xcb_map_window(c, window);
-        report_state(window, NORMAL);
+        reportState(window, normalState);
         activate(window);
         break;
     }
@@ -156,20 +156,20 @@ void handle(xcb_generic_event_t *event)
     }
     case XCB_UNMAP_NOTIFY: {
         const xcb_unmap_notify_event_t *unmap = (xcb_unmap_notify_event_t *)event;
-        if (unmap->event == root && !is_iconified(unmap->window))
-            report_state(unmap->window, WITHDRAWN);
+        if (unmap->event == root && !isIconified(unmap->window))
+            reportState(unmap->window, withdrawnState);
         break;
     }
     case XCB_DESTROY_NOTIFY:
-        forget_iconified(((xcb_destroy_notify_event_t *)event)->window);
+        forgetIconified(((xcb_destroy_notify_event_t *)event)->window);
         break;
     case XCB_CLIENT_MESSAGE: {
         const xcb_client_message_event_t *message = (xcb_client_message_event_t *)event;
-        if (message->type == atom("WM_CHANGE_STATE") && message->data.data32[0] == ICONIC) {
-            if (!is_iconified(message->window) && iconified_count < MAX_WINDOWS) {
-                iconified[iconified_count++] = message->window;
+        if (message->type == atom("WM_CHANGE_STATE") && message->data.data32[0] == iconicState) {
+            if (!isIconified(message->window) && iconifiedCount < maxWindows) {
+                iconified[iconifiedCount++] = message->window;
                 xcb_unmap_window(c, message->window);
-                report_state(message->window, ICONIC);
+                reportState(message->window, iconicState);
             }
         } else if (message->type == atom("_NET_ACTIVE_WINDOW")) {
             activate(message->window);
@@ -189,7 +189,7 @@ int main(int argc, char **argv)
         if (strcmp(argv[i], "--never") == 0)
             never = 1;
         else if (strcmp(argv[i], "--state-delay-ms") == 0 && i + 1 < argc)
-            delay_ms = atol(argv[++i]);
+            delayMs = atol(argv[++i]);
     }
     c = xcb_connect(NULL, NULL);
     if (xcb_connection_has_error(c)) {
@@ -229,9 +229,9 @@ int main(int argc, char **argv)
             handle(event);
             free(event);
         }
-        write_due_states();
+        writeDueStates();
         if (xcb_connection_has_error(c))
             return 0;
-        poll(&fd, 1, next_timeout_ms());
+        poll(&fd, 1, nextTimeoutMs());
     }
 }
