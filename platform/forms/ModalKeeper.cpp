@@ -41,12 +41,10 @@ bool ModalKeeper::eventFilter(QObject *watched, QEvent *event)
     }
     switch (event->type()) {
     case QEvent::WindowActivate: {
-        // Where no turn is watched, a window of the program activated is the user's turn to it.
-        // (Qt sends this event to every widget of the window: the window's own counts.)
+        // Qt sends this event to every widget of the window: the window's own counts. Where no
+        // turn is watched, any other window of the program activated is the user's turn to it.
         auto *widget = qobject_cast<QWidget *>(watched);
-        if (!m_turns && widget && widget->isWindow() && widget != m_box)
-            bringBack();
-        else if (isOffScreen())
+        if (widget && widget->isWindow() && ((!m_turns && widget != m_box) || isOffScreen()))
             bringBack();
         break;
     }
