@@ -1,5 +1,7 @@
 #include "platform/application/ErrorBox.h"
 
+#include "platform/forms/ModalKeeper.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QKeyEvent>
@@ -126,6 +128,8 @@ void ErrorBox::show(const QString &caption, std::string_view utf8Message)
     box.setTextFormat(Qt::PlainText); // a path may hold "<" or "&"
     box.setWindowModality(Qt::ApplicationModal);
     const UnseenAnswerGuard guard(box);
+    // Taken off the screen by the window manager, it comes back when the user turns to the program.
+    const ModalKeeper keeper(box);
     // A box closed neither by its button nor after it was drawn went unseen by the user (closed
     // by something other than an answer): it comes up again, a few times at most.
     for (int showing = 0; showing < maxShowings; ++showing) {

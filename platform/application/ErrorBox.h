@@ -7,7 +7,8 @@
 // a single OK button, captioned with the application's title. At most one is on screen: an error
 // raised while one is open (a timer keeps firing under a modal box) is dropped, not stacked.
 // Only an answer given after the box was drawn closes it: a key held down or repeating from
-// before it came up does not.
+// before it came up does not. Taken off the screen while it is up ('show desktop', a minimise),
+// it comes back whenever the user turns to any of the program's windows.
 class ErrorBox
 {
 public:

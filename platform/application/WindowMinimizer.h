@@ -22,7 +22,8 @@ public:
     void watch(TForm &form);
 
     // Hides the other visible windows and minimises the main form; nothing happens while the main
-    // form is minimised or when there is none.
+    // form is off the screen (minimised) or when there is none. A main form that the window
+    // manager has brought back is minimised even before the window manager has said so.
     void minimize();
 
 protected:
@@ -35,4 +36,5 @@ private:
 
     const std::vector<TForm *> &m_forms;
     std::vector<QPointer<TForm>> m_hiddenByMinimize;
+    bool m_minimizedByProgram = false; // by minimize(), since the main form was last back
 };

@@ -275,6 +275,38 @@ void prepareMap(const QWindow &window, bool skipTaskbar, bool titledWithoutButto
         setTitledFrameWithoutButtons(window);
 }
 
+std::optional<bool> isOnScreen(const QWindow &window)
+{
+    xcb_connection_t *c = connection();
+    if (!c || !window.handle() || !windowManagerRuns(c))
+        return std::nullopt;
+    const std::unique_ptr<xcb_get_window_attributes_reply_t, decltype(&std::free)> attributes(
+        xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, idOf(window)), nullptr),
+        &std::free);
+    if (!attributes)
+        return std::nullopt;
+    return attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+}
+
+void iconify(const QWindow &window)
+{
+    xcb_connection_t *c = connection();
+    if (!c || !window.handle())
+        return;
+    constexpr std::uint32_t iconicState = 3;
+    xcb_client_message_event_t message {};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = idOf(window);
+    message.type = atom(c, "WM_CHANGE_STATE");
+    message.data.data32[0] = iconicState;
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    xcb_send_event(c, 0, root,
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char *>(&message));
+    xcb_flush(c);
+}
+
 void setTitledFrameWithoutButtons(const QWindow &window)
 {
     xcb_connection_t *c = connection();

@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QString>
 #include <memory>
+#include <optional>
 
 class QWindow;
 
@@ -29,6 +30,15 @@ void prepareUnmap(QWindow &window);
 // no taskbar or pager entry of its own, and with titledWithoutButtons the frame of
 // setTitledFrameWithoutButtons.
 void prepareMap(const QWindow &window, bool skipTaskbar, bool titledWithoutButtons);
+
+// Whether the window is on the screen as the X server has it now (mapped, with its frame), whatever
+// the window manager last wrote in WM_STATE, which a window manager may write late or never.
+// Nothing where that cannot tell: not on X11, no window manager, no native window yet.
+std::optional<bool> isOnScreen(const QWindow &window);
+
+// Asks the window manager to minimise the window (ICCCM's WM_CHANGE_STATE to Iconic), whatever
+// state Qt last heard of: Qt asks only when its own state changes.
+void iconify(const QWindow &window);
 
 // The frame offers a title, a border and resize handles, and neither a menu nor a button; the
 // window manager moves and resizes the window and does nothing else with it.

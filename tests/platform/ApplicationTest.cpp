@@ -181,6 +181,24 @@ TEST_F(ApplicationTest, AnErrorRaisedWhileABoxIsOpenIsNotStacked)
     EXPECT_EQ(closer.boxes[1].text, QStringLiteral("later."));
 }
 
+TEST_F(ApplicationTest, AnErrorBoxTakenOffTheScreenComesBackWhenTheUserTurnsToTheProgram)
+{
+    create(ProbeA);
+    ProbeA->Show();
+    ModalCloser closer;
+    bool cameBack = false;
+    closer.whileBoxOpen = [&](QMessageBox &box) {
+        // A window manager minimises the box; the user then activates the main window, which
+        // the box blocks. Without the box back, nothing of the program would answer.
+        box.setWindowState(Qt::WindowMinimized);
+        ProbeA->activateWindow();
+        cameBack = QTest::qWaitFor([&] { return !box.isMinimized() && box.isVisible(); }, 2000);
+    };
+    Application.ShowException(EIniFileException("/tmp/x/s/ss.dat に書き込めません"));
+    ASSERT_EQ(closer.boxes.size(), 1u);
+    EXPECT_TRUE(cameBack);
+}
+
 TEST_F(ApplicationTest, DispatchShowsErrorsOfTheFamilyWithTheirTextAndOthersWithNone)
 {
     ModalCloser closer;

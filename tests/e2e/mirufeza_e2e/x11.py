@@ -211,7 +211,11 @@ class Pointer:
     def move(self, wid, point):
         """To a point of the window's client area."""
         ox, oy, _, _ = client_origin(wid)
-        self.xtst.XTestFakeMotionEvent(self.display, -1, ox + point[0], oy + point[1], 0)
+        self.move_to(ox + point[0], oy + point[1])
+
+    def move_to(self, x, y):
+        """To a point of the screen."""
+        self.xtst.XTestFakeMotionEvent(self.display, -1, x, y, 0)
         self.x11.XSync(self.display, 0)
 
     def button(self, down):
