@@ -20,7 +20,16 @@ public:
     // itself, and the paint has left for the display server; at most a second, since a window
     // manager may keep a window off the screen (another workspace). Input that comes in
     // meanwhile is handled too, and any window it shows is waited for as well.
+    //
+    // On Wayland a window that asked for the focus (focusAsked) is waited for, within the same
+    // second, until the program takes it as the focused window too: the compositor gives it the
+    // keyboard once its first picture is there, and Qt makes it the focus window only a round
+    // trip later. Keys read before then go past the input method (the focus is still a button of
+    // the window before), so a 半角/全角 typed as the window came up during a tick was lost.
     void waitUntilOnScreen();
+
+    // The window was shown and asked to be the active one (a form's Show).
+    void focusAsked(QWidget *window);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -33,8 +42,10 @@ private:
         QPointer<QWidget> window;
         bool exposed = false; // since it was shown
         bool freshExpose = false; // shown anew: Qt's exposed state may be an old one
+        bool focusAsked = false;
     };
     bool waiting() const;
+    bool waitingForFocus() const;
 
     std::vector<Shown> m_shown;
 };
