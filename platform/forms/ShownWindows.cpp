@@ -17,6 +17,15 @@ constexpr int longestWaitMs = 1000;
 // A compositor that gives a window the keyboard does so as it maps the window's first picture: a
 // few refreshes at most. One that keeps the focus elsewhere is not waited for longer.
 constexpr int longestFocusWaitMs = 250;
+// How long timers run after a window's first focus, for an input method to set up its side.
+constexpr int inputMethodSetUpMs = 150;
+
+// An input method of the kind that works over the bus is in use: Qt loads the one named there.
+bool inputMethodModuleNamed()
+{
+    const QByteArray module = qgetenv("QT_IM_MODULE");
+    return !module.isEmpty() && module != "compose";
+}
 
 } // namespace
 
@@ -102,6 +111,30 @@ bool ShownWindows::waitingForFocus() const
     });
 }
 
+void ShownWindows::settleInputMethod()
+{
+    QWindow *focused = QGuiApplication::focusWindow();
+    std::erase_if(m_focusedBefore, [](const QPointer<QWindow> &w) { return w.isNull(); });
+    if (!focused || !inputMethodModuleNamed()
+        || std::find(m_focusedBefore.begin(), m_focusedBefore.end(), focused)
+            != m_focusedBefore.end())
+        return;
+    m_focusedBefore.emplace_back(focused);
+    const bool shownNow = std::any_of(m_shown.begin(), m_shown.end(), [focused](const Shown &s) {
+        return s.focusAsked && s.window && s.window->windowHandle() == focused;
+    });
+    if (!shownNow)
+        return;
+    m_runningTimers = true;
+    QElapsedTimer settled;
+    settled.start();
+    while (settled.elapsed() < inputMethodSetUpMs) {
+        Sleep(1);
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    }
+    m_runningTimers = false;
+}
+
 void ShownWindows::waitUntilOnScreen()
 {
     if (m_shown.empty())
@@ -129,6 +162,7 @@ void ShownWindows::waitUntilOnScreen()
             QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
             wayland::flushConnection();
         }
+        settleInputMethod();
     }
     m_shown.clear();
 }

@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QWidget>
+#include <QWindow>
 #include <vector>
 
 // The windows shown (or brought back from minimised) since the last tick, so that a tick waits
@@ -26,7 +27,14 @@ public:
     // keyboard once its first picture is there, and Qt makes it the focus window only a round
     // trip later. Keys read before then go past the input method (the focus is still a button of
     // the window before), so a 半角/全角 typed as the window came up during a tick was lost.
+    // The first time a window has the focus, an input method that answers over the bus may set
+    // up its side for it from a timer (fcitx5 creates a window's context 100 ms after its first
+    // focus, and takes no key for it before): then timers run too, for a moment.
     void waitUntilOnScreen();
+
+    // True while that wait lets timers run: a tick that falls due meanwhile is the one already
+    // waiting here, and does not run again.
+    bool runningTimers() const { return m_runningTimers; }
 
     // The window was shown and asked to be the active one (a form's Show).
     void focusAsked(QWidget *window);
@@ -46,6 +54,9 @@ private:
     };
     bool waiting() const;
     bool waitingForFocus() const;
+    void settleInputMethod();
 
     std::vector<Shown> m_shown;
+    std::vector<QPointer<QWindow>> m_focusedBefore; // windows the input method has met
+    bool m_runningTimers = false;
 };

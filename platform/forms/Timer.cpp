@@ -95,6 +95,8 @@ void TTimer::timerEvent(QTimerEvent *event)
     }
     killTimer(m_dueTickTimer);
     m_dueTickTimer = 0;
+    if (ShownWindows::instance().runningTimers())
+        return; // the tick due is the one waiting for its windows
     if (waitingForInputMethod()) {
         // Input is still being handled: the tick runs after it.
         afterInputMethod(this, [this] { tickDue(); });
