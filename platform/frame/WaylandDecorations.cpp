@@ -2,7 +2,9 @@
 
 #include "platform/drawing/WaylandFrames.h"
 
-#include <cstring>
+#include <algorithm>
+#include <string>
+#include <vector>
 #include <wayland-client.h>
 
 namespace wayland {
@@ -11,36 +13,45 @@ namespace {
 void announced(void *data, wl_registry * /*registry*/, std::uint32_t /*name*/,
                const char *interface, std::uint32_t /*version*/)
 {
-    if (std::strcmp(interface, "zxdg_decoration_manager_v1") == 0)
-        *static_cast<bool *>(data) = true;
+    static_cast<std::vector<std::string> *>(data)->emplace_back(interface);
 }
 
 void withdrawn(void * /*data*/, wl_registry * /*registry*/, std::uint32_t /*name*/) { }
 
 const wl_registry_listener registryListener {announced, withdrawn};
 
-// Reads the compositor's globals through a registry of our own, on a queue of our own, so that
-// nothing of Qt's is dispatched meanwhile.
-bool compositorOffersFrames(wl_display *display)
+// The names of the compositor's globals, read through a registry of our own, on a queue of our
+// own, so that nothing of Qt's is dispatched meanwhile. Listing a global binds nothing.
+std::vector<std::string> readGlobals(wl_display *display)
 {
+    std::vector<std::string> names;
     wl_event_queue *queue = wl_display_create_queue(display);
     auto *onOurQueue = static_cast<wl_display *>(wl_proxy_create_wrapper(display));
     if (!queue || !onOurQueue) {
         if (queue)
             wl_event_queue_destroy(queue);
-        return false;
+        return names;
     }
     wl_proxy_set_queue(reinterpret_cast<wl_proxy *>(onOurQueue), queue);
     wl_registry *registry = wl_display_get_registry(onOurQueue);
     wl_proxy_wrapper_destroy(onOurQueue);
-    bool offered = false;
     if (registry) {
-        wl_registry_add_listener(registry, &registryListener, &offered);
+        wl_registry_add_listener(registry, &registryListener, &names);
         wl_display_roundtrip_queue(display, queue);
         wl_registry_destroy(registry);
     }
     wl_event_queue_destroy(queue);
-    return offered;
+    return names;
+}
+
+// Whether the compositor lists that global; asked of it once.
+bool compositorOffers(const char *interface)
+{
+    static const std::vector<std::string> globals = [] {
+        wl_display *display = qtDisplay();
+        return display ? readGlobals(display) : std::vector<std::string> {};
+    }();
+    return std::find(globals.begin(), globals.end(), interface) != globals.end();
 }
 
 } // namespace
@@ -52,11 +63,12 @@ bool programDrawsFramesWithoutBoxes()
 
 bool programDrawsFrames()
 {
-    static const bool draws = [] {
-        wl_display *display = qtDisplay();
-        return display && !compositorOffersFrames(display);
-    }();
-    return draws;
+    return qtDisplay() && !compositorOffers("zxdg_decoration_manager_v1");
+}
+
+bool minimizedWindowsOutOfReach()
+{
+    return qtDisplay() && compositorOffers("weston_desktop_shell");
 }
 
 } // namespace wayland
