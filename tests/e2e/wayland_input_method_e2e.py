@@ -10,13 +10,15 @@ are compared with the code page 932 of mozc's conversion.
 mozc's server and sway refuse to run as root, so the whole session (sway, a private D-Bus session,
 the input method, the program) runs as the unprivileged user "nobody" when started as root.
 
-Usage: wayland_input_method_e2e.py [--framework ibus|fcitx5] [--words N] [--idle] [--screen-reader]
-                                   [--log DIR] <path of the built mirufeza>
---idle types with no tick running; --log keeps the framework's, sway's and the program's output
-(Qt's input messages and its Wayland record) in DIR. --screen-reader types nothing: with the
-input method running and the tree exposed on a private accessibility bus, it reads the windows
-as a screen reader does while Fast runs (each a frame named by its caption, every control with its
-role and name), the settings window too once 設定 has opened it."""
+Usage: wayland_input_method_e2e.py [--framework ibus|fcitx5] [--words N] [--idle] [--key-gap S]
+                                   [--screen-reader] [--log DIR] <path of the built mirufeza>
+--idle types with no tick running; --key-gap S types a key every S seconds (over a second: never
+two keys in one tick's pause, so the order of keys does not come into it); --log keeps the
+framework's, sway's and the program's output (Qt's input messages and its Wayland record) in DIR.
+--screen-reader types nothing: with the input method running and the tree exposed on a private
+accessibility bus, it reads the windows as a screen reader does while Fast runs (each a frame
+named by its caption, every control with its role and name), the settings window too once 設定
+has opened it."""
 import argparse
 import os
 import re
@@ -51,6 +53,7 @@ class Session:
         os.mkdir(self.runtime, 0o700)
         self.processes = []
         self.environment = dict(os.environ, XDG_RUNTIME_DIR=self.runtime)
+        self.key_gap = 0  # seconds between two keys; 0: a key every 80 ms
 
     def output(self, name):
         return open(os.path.join(self.log, name), "w") if self.log else subprocess.DEVNULL
@@ -132,14 +135,27 @@ class Session:
         subprocess.run(["wtype", *arguments], env=self.environment, timeout=30)
 
     def keys(self, *names):
-        """Each named key pressed and released, a key every 80 ms."""
+        """Each named key pressed and released, a key every 80 ms (or every key_gap seconds)."""
+        if self.key_gap:
+            for name in names:
+                self.wtype("-k", name)
+                time.sleep(self.key_gap)
+            return
         arguments = []
         for name in names:
             arguments += ["-k", name, "-s", str(KEY_DELAY_MS)]
         self.wtype(*arguments)
 
     def text(self, romaji):
+        if self.key_gap:
+            self.keys(*romaji)
+            return
         self.wtype("-d", str(KEY_DELAY_MS), romaji)
+
+    def select_all_and_delete(self):
+        self.wtype("-M", "ctrl", "-k", "a", "-m", "ctrl")
+        time.sleep(self.key_gap)
+        self.keys("BackSpace")
 
     def stop(self):
         for process in reversed(self.processes):
@@ -199,10 +215,11 @@ def run(session, folder, environment, args):
                 session.keys("Zenkaku_Hankaku")  # mozc on, once: the input context keeps its state
             batch = words[first:first + 3]
             for (romaji, _) in batch:
-                session.wtype("-M", "ctrl", "-k", "a", "-m", "ctrl", "-k", "BackSpace")
+                session.select_all_and_delete()
                 session.text(romaji)
                 session.keys("space", "Return", "Tab")
-            # The focus is on 設定完了 after the third field.
+            # Past the fields left as they were, to 設定完了, which follows the third.
+            session.keys(*["Tab"] * (3 - len(batch)))
             time.sleep(0.3)
             session.keys("space")
             closed = focus_comes_to(session, MAIN, 15)
@@ -288,6 +305,7 @@ def session_main(args):
         if args.screen_reader:
             read_windows(session, folder, environment)
             return
+        session.key_gap = args.key_gap
         right = run(session, folder, environment, args)
         print(f"     {args.framework}: {right} of {args.words} words stored right"
               f" ({'idle' if args.idle else 'while Fast runs'})", flush=True)
@@ -306,6 +324,7 @@ def main():
     parser.add_argument("--words", type=int, default=12)
     parser.add_argument("--idle", action="store_true")
     parser.add_argument("--screen-reader", action="store_true")
+    parser.add_argument("--key-gap", type=float, default=0)
     parser.add_argument("--log")
     parser.add_argument("--inner", action="store_true", help=argparse.SUPPRESS)
     parser.add_argument("program")
@@ -330,6 +349,8 @@ def main():
             command.append("--idle")
         if args.screen_reader:
             command.append("--screen-reader")
+        if args.key_gap:
+            command += ["--key-gap", str(args.key_gap)]
         if args.log:
             command += ["--log", os.path.abspath(args.log)]
         command.append(copy)
