@@ -52,6 +52,7 @@ private:
 };
 
 QPointer<QuestionWatcher> watcher;
+bool answering = false;
 
 } // namespace
 
@@ -61,12 +62,19 @@ void watchScreenReaderQuestions()
         watcher = new QuestionWatcher; // goes with the application object
 }
 
+bool answeringScreenReaderInPause()
+{
+    return answering;
+}
+
 void sleepAnsweringScreenReader(std::uint32_t milliseconds)
 {
     const auto end = steady_clock::now() + std::chrono::milliseconds(milliseconds);
     if (watcher) {
         for (auto now = steady_clock::now(); now + quietEnd < end; now = steady_clock::now()) {
+            answering = true;
             watcher->answerWaiting();
+            answering = false;
             const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
                 end - quietEnd - steady_clock::now());
             if (left.count() > 0)

@@ -14,5 +14,10 @@
 // pause is not stretched by an answer in progress.
 void sleepAnsweringScreenReader(std::uint32_t milliseconds);
 
+// True while such a pause answers a question. What the reader asks a control to do, Qt does at
+// once in the answer (a radio button toggled); the program's own handler for it runs after the
+// tick, from the event loop, never inside the tick.
+bool answeringScreenReaderInPause();
+
 // Starts noting which objects the screen reader's questions go to. Called by installAccessibility.
 void watchScreenReaderQuestions();

@@ -1,5 +1,7 @@
 #include "platform/forms/ScreenReaderQuestions.h"
 #include "platform/forms/Accessibility.h"
+#include "platform/forms/Form.h"
+#include "platform/forms/RadioButton.h"
 
 #include <QCoreApplication>
 #include <QDBusVirtualObject>
@@ -38,6 +40,27 @@ TEST(ScreenReaderQuestionsTest, APauseAnswersTheReaderAndRunsNothingElse)
     EXPECT_EQ(otherRan, 0) << "whatever else waits runs after the pause, from the event loop";
     QCoreApplication::processEvents();
     EXPECT_EQ(otherRan, 1);
+}
+
+TEST(ScreenReaderQuestionsTest, ARadioButtonToggledByTheReaderDuringAPauseRunsItsHandlerAfterIt)
+{
+    installAccessibility();
+    Bridge bridge;
+    TForm form;
+    TRadioButton radio(&form, "RadioButton1");
+    int handled = 0;
+    radio.OnClick = [&handled] { ++handled; };
+    QMetaObject::invokeMethod(
+        &bridge, [] {}, Qt::QueuedConnection);
+    QCoreApplication::processEvents(); // the bridge is known
+
+    QMetaObject::invokeMethod(
+        &bridge, [&radio] { radio.toggle(); }, Qt::QueuedConnection);
+    sleepAnsweringScreenReader(60);
+    EXPECT_TRUE(radio.isChecked()) << "the reader's toggle is done in the answer";
+    EXPECT_EQ(handled, 0) << "the program's handler does not run inside the tick";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(handled, 1);
 }
 
 } // namespace
