@@ -42,6 +42,8 @@ REACTION = 0.3  # seconds from a window coming up to the first key
 # From the first stop of the main window (スロー, where the focus is when it first comes up):
 # Tab once to ファスト, and from ファスト twice to 設定.
 TABS_TO_FAST, TABS_FAST_TO_SETTINGS = 1, 2
+# In the settings window, from 設定完了 past the three colour buttons to the first word field.
+TABS_DONE_TO_FIRST_FIELD = 4
 
 
 class Session:
@@ -213,6 +215,9 @@ def run(session, folder, environment, args):
             time.sleep(REACTION)
             if first == 0:
                 session.keys("Zenkaku_Hankaku")  # mozc on, once: the input context keeps its state
+            else:
+                # The window comes back with the focus where it was, on 設定完了: round to 表示文字 1.
+                session.keys(*["Tab"] * TABS_DONE_TO_FIRST_FIELD)
             batch = words[first:first + 3]
             for (romaji, _) in batch:
                 session.select_all_and_delete()
