@@ -15,7 +15,7 @@ TEST_PACKAGES=(
     xvfb xauth openbox kwin-x11 kwin-style-breeze xdotool wmctrl x11-apps x11-utils x11-xserver-utils imagemagick
     appstream desktop-file-utils
     at-spi2-core python3-pyatspi python3-dbus dbus-daemon
-    weston sway grim
+    weston sway grim wtype
     libx11-dev libxdamage-dev libxtst6 strace
     fcitx5 fcitx5-mozc fcitx5-frontend-qt6 ibus ibus-mozc x11-xkb-utils dbus-bin
     clang-format clang-tidy shellcheck flake8

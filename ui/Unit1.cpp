@@ -4,6 +4,7 @@
 #include "platform/application/Application.h"
 #include "platform/core/TextCodec.h"
 #include "platform/drawing/InvalidateRect.h"
+#include "platform/forms/ScreenReaderQuestions.h"
 #include "ui/PanelLayout.h"
 #include "ui/Unit2.h"
 #include "ui/Unit3.h"
@@ -155,7 +156,10 @@ void TForm1::FormClose(TCloseAction &)
 
 void TForm1::Timer2Timer()
 {
-    fastTick(*Form3, *this);
+    // The fast tick's blank second holds the thread: the screen reader is answered meanwhile.
+    TickServices services;
+    services.sleep = sleepAnsweringScreenReader;
+    fastTick(*Form3, *this, services);
 }
 
 // A new display mode hides the display window; the next Slow or Fast brings it back.

@@ -2,6 +2,7 @@
 
 #include "platform/drawing/X11Window.h"
 #include "platform/forms/Form.h"
+#include "platform/frame/WaylandDecorations.h"
 
 #include <QEvent>
 #include <QWindow>
@@ -46,6 +47,11 @@ void WindowMinimizer::minimize()
 {
     TForm *main = mainForm();
     if (!main || !onScreen(*main))
+        return;
+    // Where the desktop has no task bar and its window switcher passes over minimised windows
+    // (Weston), a minimised main window, and 設定 and 終了 with it, could never be reached again:
+    // it stays among the windows, behind those shown after it, one Super+Tab or click away.
+    if (wayland::minimizedWindowsOutOfReach())
         return;
     // Qt has no minimising of a whole application: the other windows are hidden (they leave the
     // screen even with no window manager) and the main form goes to the taskbar. Its state

@@ -2,6 +2,7 @@
 
 #include "platform/forms/Form.h"
 #include "platform/forms/Label.h"
+#include "platform/forms/ScreenReaderQuestions.h"
 #include "platform/text/Mnemonics.h"
 #include "platform/text/TextToQString.h"
 
@@ -101,6 +102,7 @@ void installAccessibility()
     static bool installed = false;
     if (!installed) {
         QAccessible::installFactory(accessibleFor);
+        watchScreenReaderQuestions();
         installed = true;
     }
 }

@@ -4,6 +4,7 @@
 #include "platform/drawing/X11Window.h"
 #include "platform/forms/ExposeRepaint.h"
 #include "platform/forms/Label.h"
+#include "platform/forms/ShownWindows.h"
 #include "platform/text/TextToQString.h"
 
 #include <QCloseEvent>
@@ -222,6 +223,7 @@ void TForm::Show()
     }
     raise();
     activateWindow();
+    ShownWindows::instance().focusAsked(this);
 }
 
 void TForm::setVisible(bool visible)

@@ -2,6 +2,7 @@
 
 #include "platform/forms/Form.h"
 #include "platform/forms/HandlerDispatch.h"
+#include "platform/forms/ScreenReaderQuestions.h"
 
 TRadioButton::TRadioButton(TForm *form, const char *objectName)
     : ButtonProperties(form->clientArea())
@@ -11,7 +12,12 @@ TRadioButton::TRadioButton(TForm *form, const char *objectName)
     followChecked(false);
     connect(this, &QRadioButton::toggled, this, [this](bool checked) {
         followChecked(checked);
-        if (checked && OnClick)
+        if (!checked || !OnClick)
+            return;
+        if (answeringScreenReaderInPause()) // toggled by a screen reader while a tick pauses
+            QMetaObject::invokeMethod(
+                this, [this] { dispatchHandler(OnClick); }, Qt::QueuedConnection);
+        else
             dispatchHandler(OnClick);
     });
 }

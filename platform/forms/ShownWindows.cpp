@@ -6,6 +6,7 @@
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QWindow>
 #include <QWindowStateChangeEvent>
 #include <algorithm>
@@ -13,6 +14,18 @@
 namespace {
 
 constexpr int longestWaitMs = 1000;
+// A compositor that gives a window the keyboard does so as it maps the window's first picture: a
+// few refreshes at most. One that keeps the focus elsewhere is not waited for longer.
+constexpr int longestFocusWaitMs = 250;
+// How long timers run after a window's first focus, for an input method to set up its side.
+constexpr int inputMethodSetUpMs = 150;
+
+// An input method of the kind that works over the bus is in use: Qt loads the one named there.
+bool inputMethodModuleNamed()
+{
+    const QByteArray module = qgetenv("QT_IM_MODULE");
+    return !module.isEmpty() && module != "compose";
+}
 
 } // namespace
 
@@ -43,7 +56,7 @@ bool ShownWindows::eventFilter(QObject *watched, QEvent *event)
             known->exposed = false;
             known->freshExpose = known->freshExpose || freshExpose;
         } else {
-            m_shown.push_back({window, false, freshExpose});
+            m_shown.push_back({window, false, freshExpose, false});
         }
     };
     switch (event->type()) {
@@ -80,21 +93,76 @@ bool ShownWindows::waiting() const
     });
 }
 
+void ShownWindows::focusAsked(QWidget *window)
+{
+    for (Shown &s : m_shown) {
+        if (s.window == window)
+            s.focusAsked = true;
+    }
+}
+
+bool ShownWindows::waitingForFocus() const
+{
+    const QWindow *focused = QGuiApplication::focusWindow();
+    return std::any_of(m_shown.begin(), m_shown.end(), [focused](const Shown &s) {
+        return s.focusAsked && s.window && s.window->isVisible() && !s.window->isMinimized()
+            && s.window->windowHandle() && s.window->windowHandle()->isExposed()
+            && s.window->windowHandle() != focused;
+    });
+}
+
+void ShownWindows::settleInputMethod()
+{
+    QWindow *focused = QGuiApplication::focusWindow();
+    std::erase_if(m_focusedBefore, [](const QPointer<QWindow> &w) { return w.isNull(); });
+    if (!focused || !inputMethodModuleNamed()
+        || std::find(m_focusedBefore.begin(), m_focusedBefore.end(), focused)
+            != m_focusedBefore.end())
+        return;
+    m_focusedBefore.emplace_back(focused);
+    const bool shownNow = std::any_of(m_shown.begin(), m_shown.end(), [focused](const Shown &s) {
+        return s.focusAsked && s.window && s.window->windowHandle() == focused;
+    });
+    if (!shownNow)
+        return;
+    m_runningTimers = true;
+    QElapsedTimer settled;
+    settled.start();
+    while (settled.elapsed() < inputMethodSetUpMs) {
+        Sleep(1);
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    }
+    m_runningTimers = false;
+}
+
 void ShownWindows::waitUntilOnScreen()
 {
     if (m_shown.empty())
         return;
     QElapsedTimer waited;
     waited.start();
-    while (waiting() && waited.elapsed() < longestWaitMs) {
+    const auto handleEvents = [] {
         Sleep(1);
         if (QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance())
             dispatcher->wakeUp(); // the window system's queue is looked at in this pass too
         QCoreApplication::processEvents(QEventLoop::X11ExcludeTimers);
-    }
+    };
+    while (waiting() && waited.elapsed() < longestWaitMs)
+        handleEvents();
     // The repaints that the exposes asked for, and then out to the display server: on Wayland
     // Qt would send the window's first buffer only when its loop next runs.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
     wayland::flushConnection();
+    if (wayland::onWayland()) {
+        QElapsedTimer focusWaited;
+        focusWaited.start();
+        while (waitingForFocus() && focusWaited.elapsed() < longestFocusWaitMs
+               && waited.elapsed() < longestWaitMs) {
+            handleEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+            wayland::flushConnection();
+        }
+        settleInputMethod();
+    }
     m_shown.clear();
 }

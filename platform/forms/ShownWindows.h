@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QWidget>
+#include <QWindow>
 #include <vector>
 
 // The windows shown (or brought back from minimised) since the last tick, so that a tick waits
@@ -20,7 +21,23 @@ public:
     // itself, and the paint has left for the display server; at most a second, since a window
     // manager may keep a window off the screen (another workspace). Input that comes in
     // meanwhile is handled too, and any window it shows is waited for as well.
+    //
+    // On Wayland a window that asked for the focus (focusAsked) is waited for, within the same
+    // second, until the program takes it as the focused window too: the compositor gives it the
+    // keyboard once its first picture is there, and Qt makes it the focus window only a round
+    // trip later. Keys read before then go past the input method (the focus is still a button of
+    // the window before), so a 半角/全角 typed as the window came up during a tick was lost.
+    // The first time a window has the focus, an input method that answers over the bus may set
+    // up its side for it from a timer (fcitx5 creates a window's context 100 ms after its first
+    // focus, and takes no key for it before): then timers run too, for a moment.
     void waitUntilOnScreen();
+
+    // True while that wait lets timers run: a tick that falls due meanwhile is the one already
+    // waiting here, and does not run again.
+    bool runningTimers() const { return m_runningTimers; }
+
+    // The window was shown and asked to be the active one (a form's Show).
+    void focusAsked(QWidget *window);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -33,8 +50,13 @@ private:
         QPointer<QWidget> window;
         bool exposed = false; // since it was shown
         bool freshExpose = false; // shown anew: Qt's exposed state may be an old one
+        bool focusAsked = false;
     };
     bool waiting() const;
+    bool waitingForFocus() const;
+    void settleInputMethod();
 
     std::vector<Shown> m_shown;
+    std::vector<QPointer<QWindow>> m_focusedBefore; // windows the input method has met
+    bool m_runningTimers = false;
 };

@@ -6,6 +6,7 @@
 #include "platform/forms/ShownWindows.h"
 
 #include <QAbstractEventDispatcher>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QPointer>
 #include <QTimerEvent>
@@ -95,6 +96,10 @@ void TTimer::timerEvent(QTimerEvent *event)
     }
     killTimer(m_dueTickTimer);
     m_dueTickTimer = 0;
+    // The tick due is the one waiting for its windows, unless a dialog that input opened
+    // meanwhile runs its own loop: ticks go on in it.
+    if (ShownWindows::instance().runningTimers() && !QApplication::activeModalWidget())
+        return;
     if (waitingForInputMethod()) {
         // Input is still being handled: the tick runs after it.
         afterInputMethod(this, [this] { tickDue(); });

@@ -17,6 +17,7 @@ struct Globals
     xdg_wm_base *shell = nullptr;
     zxdg_decoration_manager_v1 *decorations = nullptr;
     bool decorationsOffered = false;
+    bool westonShell = false; // Weston's desktop shell, listed to every program
 };
 
 void announced(void *data, wl_registry *registry, std::uint32_t name, const char *interface,
@@ -34,6 +35,8 @@ void announced(void *data, wl_registry *registry, std::uint32_t name, const char
         globals->decorationsOffered = true;
         globals->decorations = static_cast<zxdg_decoration_manager_v1 *>(
             wl_registry_bind(registry, name, &zxdg_decoration_manager_v1_interface, 1));
+    } else if (std::strcmp(interface, "weston_desktop_shell") == 0) {
+        globals->westonShell = true;
     }
 }
 
@@ -103,9 +106,16 @@ CompositorFrames askWithWindowOfOurOwn(wl_display *display, wl_event_queue *queu
     return CompositorFrames::OnRequest;
 }
 
+// What the compositor told, asked once.
+struct CompositorAnswers
+{
+    CompositorFrames frames = CompositorFrames::None;
+    bool westonShell = false;
+};
+
 // Reads the compositor's globals through a registry of our own, on a queue of our own, so that
 // nothing of Qt's is dispatched meanwhile, and asks with a window of our own.
-CompositorFrames askCompositor(wl_display *display)
+CompositorAnswers askCompositor(wl_display *display)
 {
     wl_event_queue *queue = wl_display_create_queue(display);
     auto *onOurQueue = static_cast<wl_display *>(wl_proxy_create_wrapper(display));
@@ -114,20 +124,20 @@ CompositorFrames askCompositor(wl_display *display)
             wl_proxy_wrapper_destroy(onOurQueue);
         if (queue)
             wl_event_queue_destroy(queue);
-        return CompositorFrames::None;
+        return {};
     }
     wl_proxy_set_queue(reinterpret_cast<wl_proxy *>(onOurQueue), queue);
     wl_registry *registry = wl_display_get_registry(onOurQueue);
     wl_proxy_wrapper_destroy(onOurQueue);
     Globals globals;
-    CompositorFrames frames = CompositorFrames::None;
+    CompositorAnswers answers;
     if (registry) {
         wl_registry_add_listener(registry, &registryListener, &globals);
         wl_display_roundtrip_queue(display, queue);
         if (globals.shell)
             xdg_wm_base_add_listener(globals.shell, &shellListener, nullptr);
         if (globals.decorationsOffered) {
-            frames = globals.compositor && globals.shell && globals.decorations
+            answers.frames = globals.compositor && globals.shell && globals.decorations
                 ? askWithWindowOfOurOwn(display, queue, globals)
                 : CompositorFrames::OnRequest;
         }
@@ -139,20 +149,26 @@ CompositorFrames askCompositor(wl_display *display)
             wl_compositor_destroy(globals.compositor);
         wl_registry_destroy(registry);
         wl_display_flush(display);
+        answers.westonShell = globals.westonShell;
     }
     wl_event_queue_destroy(queue);
-    return frames;
+    return answers;
+}
+
+const CompositorAnswers &compositorAnswers()
+{
+    static const CompositorAnswers answers = [] {
+        wl_display *display = qtDisplay();
+        return display ? askCompositor(display) : CompositorAnswers {};
+    }();
+    return answers;
 }
 
 } // namespace
 
 CompositorFrames compositorFrames()
 {
-    static const CompositorFrames frames = [] {
-        wl_display *display = qtDisplay();
-        return display ? askCompositor(display) : CompositorFrames::None;
-    }();
-    return frames;
+    return compositorAnswers().frames;
 }
 
 bool programDrawsFramesWithoutBoxes()
@@ -164,6 +180,11 @@ bool programDrawsFrames()
 {
     static const bool draws = qtDisplay() && compositorFrames() == CompositorFrames::None;
     return draws;
+}
+
+bool minimizedWindowsOutOfReach()
+{
+    return qtDisplay() && compositorAnswers().westonShell;
 }
 
 } // namespace wayland

@@ -28,4 +28,9 @@ bool programDrawsFrames();
 // and offscreen.
 bool programDrawsFramesWithoutBoxes();
 
+// True where a window the program minimises cannot be brought back by the user: Weston's desktop
+// shell (its shell global is listed to every program) has no task bar, and its window switcher
+// (Super+Tab) passes over minimised windows. Elsewhere (and on X11) false.
+bool minimizedWindowsOutOfReach();
+
 } // namespace wayland
