@@ -227,12 +227,13 @@ void rememberUserStates(QWindow &window)
     }
     window.setProperty(keptStatesProperty, kept);
     const PropertyReply desktop = property(c, idOf(window), atom(c, "_NET_WM_DESKTOP"));
+    const bool onADesktop = desktop && desktop->type == XCB_ATOM_CARDINAL && desktop->format == 32
+        && xcb_get_property_value_length(desktop.get()) == 4;
+    const auto *number = onADesktop
+        ? static_cast<const std::uint32_t *>(xcb_get_property_value(desktop.get()))
+        : nullptr;
     window.setProperty(keptDesktopProperty,
-                       desktop && desktop->type == XCB_ATOM_CARDINAL && desktop->format == 32
-                               && xcb_get_property_value_length(desktop.get()) == 4
-                           ? QVariant::fromValue(quint32(*static_cast<const std::uint32_t *>(
-                               xcb_get_property_value(desktop.get()))))
-                           : QVariant());
+                       number ? QVariant::fromValue(quint32(*number)) : QVariant());
 }
 
 namespace {

@@ -15,7 +15,7 @@ void announced(void *data, wl_registry * /*registry*/, std::uint32_t /*name*/,
         *static_cast<bool *>(data) = true;
 }
 
-void withdrawn(void * /*data*/, wl_registry * /*registry*/, std::uint32_t /*name*/) { }
+void withdrawn(void * /*data*/, wl_registry * /*registry*/, std::uint32_t /*name*/) {}
 
 const wl_registry_listener registryListener {announced, withdrawn};
 
