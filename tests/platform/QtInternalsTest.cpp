@@ -1,8 +1,10 @@
 // What the program relies on of Qt's internals, each as the program uses it: a Qt where one of
 // these no longer holds fails here first.
 #include "platform/qtinternals/QtInternals.h"
+#include "platform/drawing/WaylandFrames.h"
 
 #include <QBackingStore>
+#include <QGuiApplication>
 #include <QPainter>
 #include <QPushButton>
 #include <QTest>
@@ -76,15 +78,35 @@ TEST(QtInternalsTest, QueuedWindowSystemInputWaitsUntilItIsFlushed)
     EXPECT_FALSE(button.isVisible());
 }
 
-// Off Wayland there is no Wayland connection or surface to hand out (the frame callbacks and the
-// compositor's globals are then left alone); on Wayland the end-to-end tests use both.
-TEST(QtInternalsTest, OffWaylandThereIsNoWaylandConnection)
+// On Wayland the drawing layer asks for a frame callback on the window's surface, on Qt's
+// connection, and waits for the compositor's answer; elsewhere there is neither. (The Wayland
+// side runs under a headless Weston: qtinternals_wayland_e2e.)
+TEST(QtInternalsTest, TheWaylandConnectionAndSurfaceCarryTheFrameCallbacksOnWaylandOnly)
 {
     QWidget window;
+    window.resize(120, 80);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    EXPECT_EQ(qtinternals::waylandDisplay(), nullptr);
-    EXPECT_EQ(qtinternals::waylandSurface(window.windowHandle()), nullptr);
+    QWindow *handle = window.windowHandle();
+    if (!QGuiApplication::platformName().startsWith("wayland")) {
+        EXPECT_EQ(qtinternals::waylandDisplay(), nullptr);
+        EXPECT_EQ(qtinternals::waylandSurface(handle), nullptr);
+        return;
+    }
+    EXPECT_NE(qtinternals::waylandDisplay(), nullptr);
+    EXPECT_NE(qtinternals::waylandSurface(handle), nullptr);
+    QBackingStore &store = *window.backingStore();
+    const QRegion area(QRect(0, 0, 40, 40));
+    store.beginPaint(area);
+    {
+        QPainter painter(store.paintDevice());
+        painter.fillRect(area.boundingRect(), Qt::green);
+    }
+    store.endPaint();
+    wayland::requestFrameDone(handle);
+    store.flush(area, handle);
+    wayland::flushConnection();
+    EXPECT_EQ(wayland::waitForFrameDone(handle, 100), wayland::FrameWait::Shown);
 }
 
 } // namespace
