@@ -66,8 +66,8 @@ struct TimedDisplay : DisplayWindow
     }
     std::uint32_t refreshIntervalMs() const override { return 17; }
     bool waitForShownFrame() override { return false; }
-    void setStatusLine(const std::string &) override { }
-    void setDisplayFontSize(int) override { }
+    void setStatusLine(const std::string &) override {}
+    void setDisplayFontSize(int) override {}
 };
 
 struct Concentration : DisplayModeButtons

@@ -22,10 +22,19 @@ const char *__ubsan_default_options()
 // for the life of the process, show as leaked when the process ends without taking Qt down (a
 // fuzzer's application object lives until exit). libdbus keeps a buffer of its connection to a
 // session bus, where the desktop has one (Qt's accessibility and theme look for it on xcb).
+// Qt 6.8's services object asks the desktop portal for its version at start-up with a
+// QDBusPendingCallWatcher that it deletes only when the answer comes; where the portal is still
+// starting (or never answers) when the program ends, the watcher, its private part and its
+// connection are left, 344 bytes (Debian 13, Qt 6.8.2):
+//   Indirect leak of 24 byte(s): operator new <- QGenericUnixServices::QGenericUnixServices()
+//   Indirect leak of 120 byte(s): operator new <- QObject::QObject(QObject*)   (libQt6Core)
+//   Indirect leak of 40 and 160 byte(s): operator new, malloc <- libQt6Core.so.6 (no symbol)
+// Naming the constructor suppresses the watcher and, with it, the rest it holds.
 const char *__lsan_default_suppressions()
 {
     return "leak:libfontconfig.so\n"
            "leak:libdbus-1.so\n"
-           "leak:libwayland-client.so\n";
+           "leak:libwayland-client.so\n"
+           "leak:QGenericUnixServices::QGenericUnixServices\n";
 }
 }

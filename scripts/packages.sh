@@ -10,7 +10,9 @@ RUN_PACKAGES=(
 )
 
 TEST_PACKAGES=(
-    clang libclang-rt-14-dev
+    # Versionless names: each release's default clang, its sanitizer runtime and llvm-symbolizer
+    # (for symbolised sanitizer stacks); pinned versions would name a package one release lacks.
+    clang libclang-rt-dev llvm
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth openbox kwin-x11 kwin-style-breeze xdotool wmctrl x11-apps x11-utils x11-xserver-utils imagemagick
     appstream desktop-file-utils
@@ -22,6 +24,15 @@ TEST_PACKAGES=(
 )
 
 say() { printf '==> %s\n' "$*"; }
+
+# The release this machine runs, from /etc/os-release, e.g. "Debian 13 (trixie)".
+release_name() (
+    NAME='unknown' VERSION_ID='?' VERSION_CODENAME='?'
+    # shellcheck disable=SC1091  # present on every Debian
+    [ -r /etc/os-release ] && . /etc/os-release
+    printf '%s %s (%s)' "${NAME%% *}" "$VERSION_ID" "$VERSION_CODENAME"
+)
+say "Found $(release_name)."
 
 ensure_packages() {
     local missing=()

@@ -24,9 +24,7 @@ std::string readWhole(const std::string &path)
     const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return bytes;
-    struct stat info
-    {
-    };
+    struct stat info = {};
     if (fstat(fd, &info) == 0 && info.st_size > 0) {
         bytes.resize(static_cast<std::size_t>(info.st_size));
         const ssize_t got = read(fd, bytes.data(), bytes.size());

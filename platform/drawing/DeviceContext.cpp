@@ -1,6 +1,7 @@
 #include "platform/drawing/DeviceContext.h"
 
 #include "platform/drawing/WaylandFrames.h"
+#include "platform/qtinternals/QtInternals.h"
 #include "platform/text/TextLines.h"
 #include "platform/text/TextToQString.h"
 
@@ -12,7 +13,6 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
-#include <qpa/qplatformbackingstore.h>
 #include <string_view>
 #include <vector>
 
@@ -26,7 +26,8 @@ public:
     // the region it is told to paint to transparent first. Only such a store needs this.
     KeptPixels(QBackingStore &store, const QRect &area)
     {
-        const QImage shown = store.handle()->toImage(); // shares the pixels, copies nothing
+        const QImage shown
+            = qtinternals::backingStoreImage(store); // shares the pixels, copies nothing
         if (shown.isNull() || !shown.hasAlphaChannel())
             return;
         const qreal ratio = shown.devicePixelRatio();

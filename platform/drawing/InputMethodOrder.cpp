@@ -1,5 +1,7 @@
 #include "platform/drawing/InputMethodOrder.h"
 
+#include "platform/qtinternals/QtInternals.h"
+
 #include <QAbstractEventDispatcher>
 #include <QAbstractNativeEventFilter>
 #include <QCoreApplication>
@@ -9,18 +11,12 @@
 #include <QPointer>
 #include <QThread>
 #include <QTimer>
-#include <QtCore/private/qobject_p.h>
-#include <QtCore/private/qthread_p.h>
-#include <QtGui/private/qguiapplication_p.h>
 #include <QtGui/qguiapplication_platform.h>
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <memory>
-#include <qpa/qplatforminputcontext.h>
-#include <qpa/qplatformintegration.h>
-#include <qpa/qwindowsysteminterface.h>
 #include <utility>
 #include <vector>
 #include <xcb/xcb.h>
@@ -38,7 +34,7 @@ bool settling = false; // waiting for the input method before the next input eve
 // How many event loops run in the GUI thread, one inside the other.
 int loopLevel()
 {
-    return QObjectPrivate::get(QCoreApplication::instance())->threadData.loadRelaxed()->loopLevel;
+    return QCoreApplication::instance()->thread()->loopLevel();
 }
 
 int settlingLoopLevel = 0; // the level of event loops the wait runs in
@@ -62,7 +58,7 @@ public:
         const bool key = type == XCB_KEY_PRESS || type == XCB_KEY_RELEASE;
         if (!key && !isOtherInput(event, type))
             return false;
-        QPlatformInputContext *context = asynchronousInputContext();
+        QObject *context = asynchronousInputContext();
         if (!context) {
             m_keySent = false;
             return false;
@@ -96,18 +92,17 @@ private:
     }
 
     // The input method in use if it answers over the bus; Qt's compose context answers at once.
-    static QPlatformInputContext *asynchronousInputContext()
+    static QObject *asynchronousInputContext()
     {
-        QPlatformIntegration *integration = QGuiApplicationPrivate::platformIntegration();
-        QPlatformInputContext *context = integration ? integration->inputContext() : nullptr;
-        if (!context || !context->isValid())
+        QObject *context = qtinternals::platformInputContext();
+        if (!context)
             return nullptr;
         if (std::strcmp(context->metaObject()->className(), "QComposeInputContext") == 0)
             return nullptr;
         return context;
     }
 
-    static bool answerPending(const QPlatformInputContext &context)
+    static bool answerPending(const QObject &context)
     {
         const auto calls = context.findChildren<QDBusPendingCallWatcher *>();
         return std::any_of(calls.begin(), calls.end(),
@@ -118,7 +113,7 @@ private:
     // event but the input still waiting (Qt keeps that in its order). Timers run: an input
     // method may start its work for a newly focused window from one (fcitx5 creates its input
     // context so); a tick that falls due meanwhile waits (afterInputMethod()).
-    void settle(const QPlatformInputContext &context)
+    void settle(const QObject &context)
     {
         settling = true;
         settlingLoopLevel = loopLevel();
@@ -127,8 +122,8 @@ private:
         m_lastActivity = m_keySent ? 0 : -quietMs;
         QCoreApplication::instance()->installEventFilter(this);
         while (true) {
-            if (QWindowSystemInterface::windowSystemEventsQueued() > 0) {
-                QWindowSystemInterface::flushWindowSystemEvents();
+            if (qtinternals::windowSystemEventsQueued() > 0) {
+                qtinternals::flushWindowSystemEvents();
                 m_lastActivity = m_clock.elapsed();
             }
             if (dispatcher)

@@ -1,9 +1,10 @@
 #include "platform/drawing/WaylandFrames.h"
 
+#include "platform/qtinternals/QtInternals.h"
+
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QWindow>
-#include <qpa/qplatformnativeinterface.h>
 
 #include <cerrno>
 #include <chrono>
@@ -113,10 +114,7 @@ bool onWayland()
 
 wl_display *qtDisplay()
 {
-    QPlatformNativeInterface *native = QGuiApplication::platformNativeInterface();
-    if (!onWayland() || !native)
-        return nullptr;
-    return static_cast<wl_display *>(native->nativeResourceForIntegration("wl_display"));
+    return onWayland() ? qtinternals::waylandDisplay() : nullptr;
 }
 
 void requestFrameDone(QWindow *window)
@@ -125,8 +123,7 @@ void requestFrameDone(QWindow *window)
     wl_display *display = connection.display();
     if (!display || !window)
         return;
-    auto *surface = static_cast<wl_surface *>(
-        QGuiApplication::platformNativeInterface()->nativeResourceForWindow("surface", window));
+    wl_surface *surface = qtinternals::waylandSurface(window);
     if (!surface)
         return;
     FrameRequest &request = connection.requestOf(window);

@@ -35,7 +35,7 @@ xcb_atom_t atom(xcb_connection_t *c, std::string_view name)
         = xcb_intern_atom(c, 0, static_cast<std::uint16_t>(name.size()), name.data());
     const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
         xcb_intern_atom_reply(c, cookie, nullptr), &std::free);
-    return reply ? reply->atom : XCB_ATOM_NONE;
+    return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
 }
 
 using PropertyReply = std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)>;
@@ -227,12 +227,13 @@ void rememberUserStates(QWindow &window)
     }
     window.setProperty(keptStatesProperty, kept);
     const PropertyReply desktop = property(c, idOf(window), atom(c, "_NET_WM_DESKTOP"));
+    const bool onADesktop = desktop && desktop->type == XCB_ATOM_CARDINAL && desktop->format == 32
+        && xcb_get_property_value_length(desktop.get()) == 4;
+    const auto *number = onADesktop
+        ? static_cast<const std::uint32_t *>(xcb_get_property_value(desktop.get()))
+        : nullptr;
     window.setProperty(keptDesktopProperty,
-                       desktop && desktop->type == XCB_ATOM_CARDINAL && desktop->format == 32
-                               && xcb_get_property_value_length(desktop.get()) == 4
-                           ? QVariant::fromValue(quint32(*static_cast<const std::uint32_t *>(
-                               xcb_get_property_value(desktop.get()))))
-                           : QVariant());
+                       number ? QVariant::fromValue(quint32(*number)) : QVariant());
 }
 
 namespace {

@@ -177,9 +177,10 @@ bool TForm::event(QEvent *event)
         // A Wayland compositor's own shortcuts and window menu maximise any window whose size
         // may change (KWin's do): a window without a maximise box goes back at once.
         if ((windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) && !maximizable()
-            && wayland::onWayland())
-            QMetaObject::invokeMethod(
-                this, [this] { showNormal(); }, Qt::QueuedConnection);
+            && wayland::onWayland()) {
+            const auto restore = [this] { showNormal(); };
+            QMetaObject::invokeMethod(this, restore, Qt::QueuedConnection);
+        }
         break;
     case QEvent::Move:
     case QEvent::Resize:

@@ -21,7 +21,8 @@ std::pair<QSize, QSize> clientLimits(const OuterLimits &outer, const QMargins &f
 // is left as it is.
 FrameFitStep fitFrame(const FrameKnowledge &known, const OuterLimits &outer, const FrameReport &now)
 {
-    FrameFitStep step {.next = known};
+    FrameFitStep step;
+    step.next = known;
     if (now.frame == known.frame) {
         // The size in the first frame, while the window is in neither state: a window manager
         // reports the state, the frame and the size in an order of its own.

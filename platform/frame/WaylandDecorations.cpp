@@ -40,7 +40,7 @@ void announced(void *data, wl_registry *registry, std::uint32_t name, const char
     }
 }
 
-void withdrawn(void * /*data*/, wl_registry * /*registry*/, std::uint32_t /*name*/) { }
+void withdrawn(void * /*data*/, wl_registry * /*registry*/, std::uint32_t /*name*/) {}
 
 const wl_registry_listener registryListener {announced, withdrawn};
 

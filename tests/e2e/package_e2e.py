@@ -99,9 +99,12 @@ def main():
 
         # Started from the unpacked folder: 設定, 設定完了, the settings file lands there.
         # In a build with the address checker, its symbolizer hangs at exit on this folder's path
-        # (blanks, "%", "$", quotes): reports here give modules and offsets without names.
+        # (blanks, "%", "$", quotes): reports here give modules and offsets without names. The
+        # leak checker is off too: without names it cannot tell Qt 6.8's own start-up leak
+        # (sanitize/Defaults.cpp) from ours; every other end-to-end test checks this program for
+        # leaks with names.
         process = subprocess.Popen([os.path.join(folder, "mirufeza")], cwd=work,
-                                   env=dict(os.environ, ASAN_OPTIONS="symbolize=0"))
+                                   env=dict(os.environ, ASAN_OPTIONS="symbolize=0:detect_leaks=0"))
         main_window = window(MAIN, process.pid)
         check(main_window is not None, "the unpacked program shows its main window")
         if main_window:

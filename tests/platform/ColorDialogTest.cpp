@@ -8,7 +8,6 @@
 #include <QTest>
 #include <QWindow>
 #include <gtest/gtest.h>
-#include <qpa/qwindowsysteminterface.h>
 
 namespace {
 
@@ -59,8 +58,9 @@ TEST(ColorDialogTest, BelongsToItsOwnersWindowAndComesBackWhenTheUserTurnsToTheP
         form->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
     }
-    QWindowSystemInterface::handleWindowActivated<QWindowSystemInterface::SynchronousDelivery>(
-        other.windowHandle());
+    // The window system activates a window asked to be active (offscreen does at once).
+    other.windowHandle()->requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
     TColorDialog dialog(&settings, "ColorDialog1");
     QWidget *owner = nullptr;
     Qt::WindowFlags flags;
@@ -77,7 +77,7 @@ TEST(ColorDialogTest, BelongsToItsOwnersWindowAndComesBackWhenTheUserTurnsToTheP
             shown.setWindowState(Qt::WindowMinimized);
             if (c.owner)
                 settings.setWindowState(Qt::WindowMinimized);
-            QWindowSystemInterface::handleWindowActivated(other.windowHandle());
+            other.windowHandle()->requestActivate();
             c.back = QTest::qWaitFor(
                 [&] { return !shown.isMinimized() && !settings.isMinimized(); }, 2000);
         }

@@ -26,7 +26,7 @@ void wait()
     ++calls;
     const long ms = delayMs();
     timespec left {ms / 1000, (ms % 1000) * 1000000L};
-    while (::nanosleep(&left, &left) != 0 && errno == EINTR) { }
+    while (::nanosleep(&left, &left) != 0 && errno == EINTR) {}
 }
 
 template<typename Function> Function next(const char *name)

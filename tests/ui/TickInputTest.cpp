@@ -2,12 +2,12 @@
 // next one: a quit ends the program there.
 #include "QueuedClick.h"
 #include "StartedProgram.h"
+#include "platform/qtinternals/QtInternals.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTest>
 #include <functional>
-#include <qpa/qwindowsysteminterface.h>
 
 namespace {
 
@@ -56,11 +56,7 @@ TEST_F(TickInputTest, QuitDuringAFastTickEndsTheProgramWhenThatTickReturns)
         std::function<void()> quit;
     } ways[] = {
         {"終了", [] { queueClick(*Form1->Button3); }},
-        {"the close box, Alt+F4",
-         [] {
-             QWindowSystemInterface::handleCloseEvent<QWindowSystemInterface::AsynchronousDelivery>(
-                 Form1->windowHandle());
-         }},
+        {"the close box, Alt+F4", [] { qtinternals::queueCloseEvent(Form1->windowHandle()); }},
     };
     for (const auto &w : ways) {
         SCOPED_TRACE(w.way);

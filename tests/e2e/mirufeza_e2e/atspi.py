@@ -63,12 +63,20 @@ def frame(pid, name, seconds=10.0):
     return wait_for(find, seconds)
 
 
+def role_name(accessible):
+    """The name of the accessible's role. AT-SPI calls one role "push button" on Debian 12 and
+    "button" on Debian 13: it is the same role (the same number), named here as before."""
+    if accessible.getRole() == pyatspi.ROLE_PUSH_BUTTON:
+        return "push button"
+    return accessible.getRoleName()
+
+
 def controls(window):
     """(role, name, description, accessible) of each control of a window, in the tree's order."""
     found = []
     for i in range(window.childCount):
         child = window.getChildAtIndex(i)
-        found.append((child.getRoleName(), child.name, child.description, child))
+        found.append((role_name(child), child.name, child.description, child))
     return found
 
 

@@ -3,7 +3,25 @@ standard error): each commit of a window's surface, when it left, and the compos
 callbacks for it, which say when the frame with that commit was shown."""
 import re
 
-LINE = re.compile(r"^\[\s*(\d+\.\d+)\]\s+(->\s+)?(discarded\s+)?(\w+)@(\d+)\.(\w+)\((.*)\)\s*$")
+# One message: "[time] [{queue}] [discarded] [->] interface@id.message(arguments)". libwayland
+# 1.23 (Debian 13) names the queue and writes objects "interface#id"; 1.21 (Debian 12) writes
+# no queue and "interface@id".
+LINE = re.compile(r"^\[\s*(\d+\.\d+)\]\s+(?:\{[^}]*\}\s+)?(discarded\s+)?(->\s+)?(discarded\s+)?"
+                  r"(\w+)[@#](\d+)\.(\w+)\((.*)\)\s*$")
+
+
+def message(line):
+    """(time, discarded, interface, object id, message, arguments) of a record line, or None."""
+    found = LINE.match(line)
+    if not found:
+        return None
+    when, discarded_before, _, discarded_after, interface, number, name, arguments = found.groups()
+    return when, bool(discarded_before or discarded_after), interface, number, name, arguments
+
+
+def object_ids(interfaces, arguments):
+    """The ids of the objects of those interfaces (an alternation) among a message's arguments."""
+    return re.findall(r"(?:%s)[@#](\d+)" % interfaces, arguments)
 
 
 class Commit:
@@ -17,16 +35,16 @@ def surface_of(lines, title):
     """The wl_surface id of the window with that title, or None."""
     toplevel_of, surface_of_xdg, titled = {}, {}, None
     for line in lines:
-        found = LINE.match(line)
+        found = message(line)
         if not found:
             continue
-        _, _, _, interface, number, request, arguments = found.groups()
+        _, _, interface, number, request, arguments = found
         if request == "get_xdg_surface":
-            ids = re.findall(r"(?:xdg_surface|wl_surface)@(\d+)", arguments)
+            ids = object_ids("xdg_surface|wl_surface", arguments)
             if len(ids) == 2:
                 surface_of_xdg[ids[0]] = ids[1]
         elif request == "get_toplevel":
-            ids = re.findall(r"xdg_toplevel@(\d+)", arguments)
+            ids = object_ids("xdg_toplevel", arguments)
             if ids:
                 toplevel_of[ids[0]] = number
         elif interface == "xdg_toplevel" and request == "set_title" and arguments == f'"{title}"':
@@ -45,15 +63,15 @@ def commits(text, title, since=0):
     surface = surface_of(lines, title)
     result, asked, waiting = [], [], {}
     for line in text[since:].splitlines():
-        found = LINE.match(line)
+        found = message(line)
         if not found:
             continue
-        when, _, discarded, interface, number, request, arguments = found.groups()
+        when, discarded, interface, number, request, arguments = found
         if discarded:
             continue
         if interface == "wl_surface" and number == surface:
             if request == "frame":
-                asked += re.findall(r"wl_callback@(\d+)", arguments)
+                asked += object_ids("wl_callback", arguments)
             elif request == "commit":
                 commit = Commit(float(when))
                 result.append(commit)
