@@ -1,18 +1,19 @@
 #include "platform/forms/ShownWindows.h"
 
 #include "platform/core/SystemClock.h"
+#include "platform/drawing/PartnerWaits.h"
 #include "platform/drawing/WaylandFrames.h"
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QWindow>
 #include <QWindowStateChangeEvent>
 #include <algorithm>
+#include <chrono>
 
 namespace {
 
-constexpr int longestWaitMs = 1000;
+constexpr std::chrono::milliseconds longestWait {1000};
 
 } // namespace
 
@@ -58,6 +59,8 @@ bool ShownWindows::eventFilter(QObject *watched, QEvent *event)
             shown(widget, false);
         break;
     case QEvent::Expose:
+        // Windows are exposed again: one that could not be before is worth a wait again.
+        partners::signOfLife(partners::Partner::Compositor);
         // Qt has taken the new state in already when its filters see the event; the window
         // paints the exposed part as the event reaches it, right after this.
         for (Shown &s : m_shown) {
@@ -84,14 +87,14 @@ void ShownWindows::waitUntilOnScreen()
 {
     if (m_shown.empty())
         return;
-    QElapsedTimer waited;
-    waited.start();
-    while (waiting() && waited.elapsed() < longestWaitMs) {
-        Sleep(1);
-        if (QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance())
-            dispatcher->wakeUp(); // the window system's queue is looked at in this pass too
-        QCoreApplication::processEvents(QEventLoop::X11ExcludeTimers);
-    }
+    partners::waitFor(
+        partners::Partner::Compositor, longestWait, [this] { return !waiting(); },
+        [] {
+            Sleep(1);
+            if (QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance())
+                dispatcher->wakeUp(); // the window system's queue is looked at in this pass too
+            QCoreApplication::processEvents(QEventLoop::X11ExcludeTimers);
+        });
     // The repaints that the exposes asked for, and then out to the display server: on Wayland
     // Qt would send the window's first buffer only when its loop next runs.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);

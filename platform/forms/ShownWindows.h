@@ -17,9 +17,10 @@ public:
 
     // Handles the events that come in until every window shown since the last call that is still
     // to be on screen (visible, not minimised) has been exposed since it was shown and has painted
-    // itself, and the paint has left for the display server; at most a second, since a window
-    // manager may keep a window off the screen (another workspace). Input that comes in
-    // meanwhile is handled too, and any window it shows is waited for as well.
+    // itself, and the paint has left for the display server; at most a second, and only within
+    // the due tick's allowance (partners::waitFor), since a window manager may keep a window off
+    // the screen (another workspace): then no window is waited for until an expose comes again.
+    // Input that comes in meanwhile is handled too, and any window it shows is waited for as well.
     void waitUntilOnScreen();
 
 protected:
