@@ -35,6 +35,9 @@ namespace {
 constexpr qint64 quietMs = 10;
 // The longest wait before one event, should the input method not answer at all.
 constexpr std::chrono::milliseconds longestWait {300};
+// How long a call to an input method that is not answering may stay unanswered before its key is
+// left out.
+constexpr qint64 leftOutAfterMs = 1000;
 
 // The XInput 2 events of the input Qt takes through that extension (XI2.h).
 enum XInputEvent : std::uint16_t {
@@ -78,6 +81,13 @@ public:
         QPlatformInputContext *context = asynchronousInputContext();
         if (!context) {
             m_keySent = false;
+            return false;
+        }
+        // Keys keep their order among themselves: the input method takes them one after another
+        // and answers in that order. What comes after a key, or a key after anything else (a
+        // click may have moved the focus), waits.
+        if (key && m_keySent) {
+            leaveOutUnanswered(*context);
             return false;
         }
         settle(*context);
@@ -163,16 +173,16 @@ private:
             partners::signOfLife(partners::Partner::InputMethod);
     }
 
-    // While the input method is not answering, a key it has not answered for as long as a wait
-    // lasts is left out: the method or Qt would otherwise hand it on whenever the answer or the
-    // bus's time-out comes, out of its order with everything typed and clicked since.
+    // While the input method is not answering, a key it has not answered for a second is left
+    // out: the method or Qt would otherwise hand it on whenever the answer or the bus's time-out
+    // (25 s) comes, out of its order with everything typed and clicked since.
     void leaveOutUnanswered(const QPlatformInputContext &context)
     {
         const std::vector<QDBusPendingCallWatcher *> pending = pendingCalls(context);
         if (partners::answering(partners::Partner::InputMethod))
             return;
         for (QDBusPendingCallWatcher *call : pending) {
-            if (sinceStart() - call->property(sentProperty).toLongLong() >= longestWait.count())
+            if (sinceStart() - call->property(sentProperty).toLongLong() >= leftOutAfterMs)
                 delete call; // its answer goes nowhere
         }
     }
@@ -182,8 +192,8 @@ private:
     // Delivers what the input so far caused and lets the input method answer, handling every
     // event but the input still waiting (Qt keeps that in its order). Timers run: an input
     // method may start its work for a newly focused window from one (fcitx5 creates its input
-    // context so); a tick that falls due meanwhile waits (afterInputMethod()), and the wait ends
-    // in time for it (partners::waitFor).
+    // context so); a tick that falls due meanwhile waits (afterInputMethod()) until its allowance
+    // is over, and then runs before the input that waits (partners::waitFor).
     void settle(QPlatformInputContext &context)
     {
         settling = true;
@@ -211,7 +221,8 @@ private:
             [&] {
                 QThread::usleep(500);
                 pass();
-            });
+            },
+            partners::DueTicks::RunFirst);
         leaveOutUnanswered(context);
         QCoreApplication::instance()->removeEventFilter(this);
         settling = false;

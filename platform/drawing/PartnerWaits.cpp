@@ -8,9 +8,9 @@ namespace partners {
 
 namespace {
 
-std::vector<const TickSource *> &tickSources()
+std::vector<TickSource *> &tickSources()
 {
-    static std::vector<const TickSource *> sources;
+    static std::vector<TickSource *> sources;
     return sources;
 }
 
@@ -21,15 +21,31 @@ bool &notAnsweringFlag(Partner partner)
     return notAnswering.at(static_cast<std::size_t>(partner));
 }
 
-// The earliest due tick's due time plus the allowance, or `start + bound` if sooner.
-Clock::time_point deadline(Clock::time_point start, std::chrono::milliseconds bound)
+// The earliest due tick's due time plus the allowance.
+std::optional<Clock::time_point> tickDeadline()
 {
-    Clock::time_point latest = start + bound;
+    std::optional<Clock::time_point> earliest;
     for (const TickSource *source : tickSources()) {
         if (const std::optional<Clock::time_point> due = source->tickDueAt())
-            latest = std::min(latest, *due + tickAllowance);
+            earliest = std::min(earliest.value_or(Clock::time_point::max()), *due + tickAllowance);
     }
-    return latest;
+    return earliest;
+}
+
+// Runs every tick whose allowance is over; true if one ran.
+bool runOverdueTicks()
+{
+    const Clock::time_point now = Clock::now();
+    bool ran = false;
+    for (TickSource *source : std::vector<TickSource *>(tickSources())) {
+        const auto &sources = tickSources();
+        if (std::find(sources.begin(), sources.end(), source) == sources.end())
+            continue; // gone with a tick that ran before it
+        if (const std::optional<Clock::time_point> due = source->tickDueAt();
+            due && *due + tickAllowance <= now)
+            ran = source->runDueTick() || ran;
+    }
+    return ran;
 }
 
 } // namespace
@@ -46,25 +62,38 @@ TickSource::~TickSource()
 }
 
 bool waitFor(Partner partner, std::chrono::milliseconds bound, const std::function<bool()> &done,
-             const std::function<void()> &pass)
+             const std::function<void()> &pass, DueTicks dueTicks)
 {
     if (done())
         return true;
     if (!answering(partner))
         return false;
-    // The deadline is looked at afresh after each pass: a tick may fall due meanwhile.
     const Clock::time_point start = Clock::now();
-    while (Clock::now() < deadline(start, bound)) {
+    bool tickRan = false; // the partner may have answered meanwhile: one more look is its due
+    while (true) {
+        // Looked at afresh after each pass: a tick may fall due meanwhile.
+        const Clock::time_point now = Clock::now();
+        const std::optional<Clock::time_point> tick = tickDeadline();
+        const bool timeLeft = now < start + bound || tickRan;
+        if (tick && *tick <= now && timeLeft) {
+            // The partner has more time, the tick none. Where what waits may wait a little
+            // longer, the tick runs first, and the partner has one more look after it.
+            if (dueTicks == DueTicks::RunFirst && runOverdueTicks()) {
+                tickRan = true;
+                continue;
+            }
+            return false; // not held against the partner: it had no fair wait
+        }
+        if (!timeLeft)
+            break;
+        tickRan = false;
         pass();
         if (done())
             return true;
         if (!answering(partner))
             return false; // marked so by a wait the pass ran
     }
-    // A partner that had a fair wait and did not answer is not waited for again; one cut short by
-    // a tick that fell due is.
-    if (Clock::now() - start >= std::min(bound, tickAllowance))
-        notAnsweringFlag(partner) = true;
+    notAnsweringFlag(partner) = true;
     return false;
 }
 

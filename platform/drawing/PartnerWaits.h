@@ -45,15 +45,23 @@ public:
     // When the next tick fell or falls due; none while no tick is to run (the timer stopped, or
     // its tick is running now).
     virtual std::optional<Clock::time_point> tickDueAt() const = 0;
+    // Runs the tick that is due now, at once, without handling any input first; false if none.
+    virtual bool runDueTick() = 0;
 };
+
+// What a wait does when a tick's allowance is over before the partner's time: it ends (a wait
+// inside the handling of some input, which must not be interrupted by a tick), or it runs the tick
+// first and then goes on waiting for the rest of its time, and at least once more (a wait before
+// the next input: that input, and all after it, are handled after the tick, in their order).
+enum class DueTicks { EndTheWait, RunFirst };
 
 // Waits for the partner: calls `pass` (which lets the partner's answer in) again and again until
 // `done` holds, or until `bound` has passed or the earliest due tick's allowance is over, whichever
 // comes first (looked at afresh after each pass: a tick may fall due meanwhile). Does not wait at
-// all for a partner that is not answering. True when `done` held; a wait that ran out after at
-// least the allowance (or its whole bound) marks the partner not answering.
+// all for a partner that is not answering. True when `done` held. A wait that ran its whole bound
+// marks the partner not answering; one that a tick cut short does not.
 bool waitFor(Partner partner, std::chrono::milliseconds bound, const std::function<bool()> &done,
-             const std::function<void()> &pass);
+             const std::function<void()> &pass, DueTicks dueTicks = DueTicks::EndTheWait);
 
 bool answering(Partner partner);
 // The partner answered: it is waited for again.

@@ -109,6 +109,8 @@ void TTimer::fired()
 // must go on ticking.
 void TTimer::tickDue()
 {
+    if (!m_dueSince)
+        return; // run already, by a wait it would otherwise have waited for, or stopped
     if (m_dueTickTimer == 0)
         m_dueTickTimer = startTimer(0, Qt::PreciseTimer);
 }
@@ -146,6 +148,23 @@ void TTimer::runTick()
     // The input stopped or changed this timer, or its ticks went on in a dialog the input opened.
     if (!alive || generation != m_generation)
         return;
+    runHandler();
+}
+
+bool TTimer::runDueTick()
+{
+    if (!m_dueSince || m_inHandler)
+        return false;
+    if (m_dueTickTimer != 0) {
+        killTimer(m_dueTickTimer);
+        m_dueTickTimer = 0;
+    }
+    runHandler();
+    return true;
+}
+
+void TTimer::runHandler()
+{
     m_dueSince.reset();
     // Late (the thread was busy, or a partner held it within its allowance): the next tick comes a
     // whole interval after this one, never right behind it. The fast tick, which blocks longer than
@@ -158,6 +177,7 @@ void TTimer::runTick()
     }
     ++m_generation;
     ++handlersRun;
+    const QPointer<TTimer> alive(this);
     m_inHandler = true;
     const std::function<void()> handler = m_onTimer; // it may set another one
     dispatchHandler(handler);

@@ -44,6 +44,7 @@ public:
     bool isRunning() const { return m_timer.isActive(); }
 
     std::optional<partners::Clock::time_point> tickDueAt() const override;
+    bool runDueTick() override;
 
 protected:
     void timerEvent(QTimerEvent *event) override;
@@ -53,6 +54,7 @@ private:
     void fired();
     void tickDue();
     void runTick();
+    void runHandler();
 
     QTimer m_timer;
     int m_dueTickTimer = 0; // a zero-delay timer that runs the tick that fell due
