@@ -35,9 +35,6 @@ namespace {
 constexpr qint64 quietMs = 10;
 // The longest wait before one event, should the input method not answer at all.
 constexpr std::chrono::milliseconds longestWait {300};
-// How long a call to an input method that is not answering may stay unanswered before its key is
-// left out.
-constexpr qint64 leftOutAfterMs = 1000;
 
 // The XInput 2 events of the input Qt takes through that extension (XI2.h).
 enum XInputEvent : std::uint16_t {
@@ -84,10 +81,10 @@ public:
             return false;
         }
         // Keys keep their order among themselves: the input method takes them one after another
-        // and answers in that order. What comes after a key, or a key after anything else (a
-        // click may have moved the focus), waits.
+        // and answers them in that order. What comes after a key, and a key after anything else
+        // (a click may have moved the focus), waits.
         if (key && m_keySent) {
-            leaveOutUnanswered(*context);
+            pendingCalls(*context); // watched for their answers
             return false;
         }
         settle(*context);
@@ -159,8 +156,8 @@ private:
             if (call->isFinished())
                 continue;
             pending.push_back(call);
-            if (!call->property(sentProperty).isValid()) {
-                call->setProperty(sentProperty, QVariant::fromValue(sinceStart()));
+            if (!call->property(watchedProperty).toBool()) {
+                call->setProperty(watchedProperty, true);
                 connect(call, &QDBusPendingCallWatcher::finished, this, &InputOrder::answered);
             }
         }
@@ -172,22 +169,6 @@ private:
         if (!call->isError())
             partners::signOfLife(partners::Partner::InputMethod);
     }
-
-    // While the input method is not answering, a key it has not answered for a second is left
-    // out: the method or Qt would otherwise hand it on whenever the answer or the bus's time-out
-    // (25 s) comes, out of its order with everything typed and clicked since.
-    void leaveOutUnanswered(const QPlatformInputContext &context)
-    {
-        const std::vector<QDBusPendingCallWatcher *> pending = pendingCalls(context);
-        if (partners::answering(partners::Partner::InputMethod))
-            return;
-        for (QDBusPendingCallWatcher *call : pending) {
-            if (sinceStart() - call->property(sentProperty).toLongLong() >= leftOutAfterMs)
-                delete call; // its answer goes nowhere
-        }
-    }
-
-    qint64 sinceStart() const { return m_running.elapsed(); }
 
     // Delivers what the input so far caused and lets the input method answer, handling every
     // event but the input still waiting (Qt keeps that in its order). Timers run: an input
@@ -211,7 +192,6 @@ private:
                 dispatcher->processEvents(QEventLoop::ExcludeUserInputEvents);
         };
         pass();
-        leaveOutUnanswered(context);
         partners::waitFor(
             partners::Partner::InputMethod, longestWait,
             [&] {
@@ -223,7 +203,6 @@ private:
                 pass();
             },
             partners::DueTicks::RunFirst);
-        leaveOutUnanswered(context);
         QCoreApplication::instance()->removeEventFilter(this);
         settling = false;
         for (auto &[owner, action] : std::exchange(afterWait, {}))
@@ -239,20 +218,12 @@ private:
         return false;
     }
 
-    static constexpr const char *sentProperty = "mirufezaSentAt";
+    static constexpr const char *watchedProperty = "mirufezaWatched";
 
     const std::uint8_t m_xinputOpcode;
-    QElapsedTimer m_running = startedClock();
     QElapsedTimer m_clock;
     qint64 m_lastActivity = 0;
     bool m_keySent = false; // the last input let through was a key, gone to the input method
-
-    static QElapsedTimer startedClock()
-    {
-        QElapsedTimer clock;
-        clock.start();
-        return clock;
-    }
 };
 
 std::uint8_t xinputOpcode(xcb_connection_t *connection)

@@ -68,25 +68,22 @@ bool waitFor(Partner partner, std::chrono::milliseconds bound, const std::functi
         return true;
     if (!answering(partner))
         return false;
-    const Clock::time_point start = Clock::now();
-    bool tickRan = false; // the partner may have answered meanwhile: one more look is its due
+    Clock::time_point start = Clock::now();
     while (true) {
         // Looked at afresh after each pass: a tick may fall due meanwhile.
         const Clock::time_point now = Clock::now();
         const std::optional<Clock::time_point> tick = tickDeadline();
-        const bool timeLeft = now < start + bound || tickRan;
-        if (tick && *tick <= now && timeLeft) {
+        if (tick && *tick <= now && now < start + bound) {
             // The partner has more time, the tick none. Where what waits may wait a little
-            // longer, the tick runs first, and the partner has one more look after it.
+            // longer, the tick runs first; the partner's time goes on after it.
             if (dueTicks == DueTicks::RunFirst && runOverdueTicks()) {
-                tickRan = true;
+                start += Clock::now() - now;
                 continue;
             }
             return false; // not held against the partner: it had no fair wait
         }
-        if (!timeLeft)
+        if (now >= start + bound)
             break;
-        tickRan = false;
         pass();
         if (done())
             return true;

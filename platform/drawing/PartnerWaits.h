@@ -31,7 +31,7 @@ enum class Partner {
 };
 
 // How late a tick may start because of waits on partners.
-constexpr std::chrono::milliseconds tickAllowance {40};
+constexpr std::chrono::milliseconds tickAllowance {80};
 
 // A timer whose ticks the waits must not hold up. Registered from construction to destruction.
 class TickSource
@@ -51,8 +51,8 @@ public:
 
 // What a wait does when a tick's allowance is over before the partner's time: it ends (a wait
 // inside the handling of some input, which must not be interrupted by a tick), or it runs the tick
-// first and then goes on waiting for the rest of its time, and at least once more (a wait before
-// the next input: that input, and all after it, are handled after the tick, in their order).
+// first and then goes on waiting, the tick's time not counted as the partner's (a wait before the
+// next input: that input, and all after it, are handled after the tick, in their order).
 enum class DueTicks { EndTheWait, RunFirst };
 
 // Waits for the partner: calls `pass` (which lets the partner's answer in) again and again until
