@@ -80,10 +80,9 @@ public:
             m_keySent = false;
             return false;
         }
-        // Keys keep their order among themselves: the input method takes them one after another
-        // and answers them in that order. What comes after a key, and a key after anything else
-        // (a click may have moved the focus), waits.
-        if (key && m_keySent) {
+        // A key's release goes on without a wait: the press before it waited, and the next press
+        // waits for the answers to both.
+        if (isKeyRelease(event, type) && m_keySent) {
             pendingCalls(*context); // watched for their answers
             return false;
         }
@@ -94,6 +93,11 @@ public:
     }
 
 private:
+    bool isKeyRelease(const xcb_generic_event_t *event, std::uint8_t type) const
+    {
+        return type == XCB_KEY_RELEASE || xinputEvent(event, type) == xinputKeyRelease;
+    }
+
     bool isKey(const xcb_generic_event_t *event, std::uint8_t type) const
     {
         if (type == XCB_KEY_PRESS || type == XCB_KEY_RELEASE)
