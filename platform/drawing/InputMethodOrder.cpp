@@ -1,5 +1,6 @@
 #include "platform/drawing/InputMethodOrder.h"
 
+#include "platform/drawing/PartnerWaits.h"
 #include "platform/qtinternals/QtInternals.h"
 
 #include <QAbstractEventDispatcher>
@@ -11,8 +12,9 @@
 #include <QPointer>
 #include <QThread>
 #include <QTimer>
+#include <QVariant>
 #include <QtGui/qguiapplication_platform.h>
-#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -27,7 +29,17 @@ namespace {
 // composition or the key it hands back just after it answered the key (fcitx5 does).
 constexpr qint64 quietMs = 10;
 // The longest wait before one event, should the input method not answer at all.
-constexpr qint64 longestWaitMs = 300;
+constexpr std::chrono::milliseconds longestWait {300};
+
+// The XInput 2 events of the input Qt takes through that extension (XI2.h).
+enum XInputEvent : std::uint16_t {
+    xinputKeyPress = 2,
+    xinputKeyRelease = 3,
+    xinputButtonPress = 4,
+    xinputButtonRelease = 5,
+    xinputTouchBegin = 18,
+    xinputTouchEnd = 20,
+};
 
 bool settling = false; // waiting for the input method before the next input event
 
@@ -55,12 +67,18 @@ public:
             return false;
         const auto *event = static_cast<const xcb_generic_event_t *>(message);
         const std::uint8_t type = event->response_type & ~0x80;
-        const bool key = type == XCB_KEY_PRESS || type == XCB_KEY_RELEASE;
-        if (!key && !isOtherInput(event, type))
+        const bool key = isKey(event, type);
+        if (!key && !isOrderedInput(event, type))
             return false;
         QObject *context = asynchronousInputContext();
         if (!context) {
             m_keySent = false;
+            return false;
+        }
+        // A key's release goes on without a wait: the press before it waited, and the next press
+        // waits for the answers to both.
+        if (isKeyRelease(event, type) && m_keySent) {
+            pendingCalls(*context); // watched for their answers
             return false;
         }
         settle(*context);
@@ -70,25 +88,51 @@ public:
     }
 
 private:
-    // Clicks, pointer moves, crossings and the window manager's close request: the input Qt
-    // itself sets aside while it handles only other events.
-    bool isOtherInput(const xcb_generic_event_t *event, std::uint8_t type) const
+    bool isKeyRelease(const xcb_generic_event_t *event, std::uint8_t type) const
+    {
+        return type == XCB_KEY_RELEASE || xinputEvent(event, type) == xinputKeyRelease;
+    }
+
+    bool isKey(const xcb_generic_event_t *event, std::uint8_t type) const
+    {
+        if (type == XCB_KEY_PRESS || type == XCB_KEY_RELEASE)
+            return true;
+        const std::uint16_t xinput = xinputEvent(event, type);
+        return xinput == xinputKeyPress || xinput == xinputKeyRelease;
+    }
+
+    // Clicks and the window manager's close request: the input whose order with the keys before
+    // it matters. Pointer moves and crossings do not wait: a hover may come before the answer to
+    // the key typed before it.
+    bool isOrderedInput(const xcb_generic_event_t *event, std::uint8_t type) const
     {
         switch (type) {
         case XCB_BUTTON_PRESS:
         case XCB_BUTTON_RELEASE:
-        case XCB_MOTION_NOTIFY:
-        case XCB_ENTER_NOTIFY:
-        case XCB_LEAVE_NOTIFY:
         case XCB_CLIENT_MESSAGE:
             return true;
-        case XCB_GE_GENERIC:
-            return m_xinputOpcode != 0
-                && reinterpret_cast<const xcb_ge_generic_event_t *>(event)->extension
-                == m_xinputOpcode;
+        default:
+            break;
+        }
+        switch (xinputEvent(event, type)) {
+        case xinputButtonPress:
+        case xinputButtonRelease:
+        case xinputTouchBegin:
+        case xinputTouchEnd:
+            return true;
         default:
             return false;
         }
+    }
+
+    // The XInput 2 event type of an event of that extension (Qt takes the pointer through it),
+    // else 0.
+    std::uint16_t xinputEvent(const xcb_generic_event_t *event, std::uint8_t type) const
+    {
+        if (type != XCB_GE_GENERIC || m_xinputOpcode == 0)
+            return 0;
+        const auto *generic = reinterpret_cast<const xcb_ge_generic_event_t *>(event);
+        return generic->extension == m_xinputOpcode ? generic->event_type : 0;
     }
 
     // The input method in use if it answers over the bus; Qt's compose context answers at once.
@@ -102,17 +146,33 @@ private:
         return context;
     }
 
-    static bool answerPending(const QObject &context)
+    // The calls to the input method still unanswered. Each is watched: an answer is a sign of life.
+    std::vector<QDBusPendingCallWatcher *> pendingCalls(const QObject &context)
     {
-        const auto calls = context.findChildren<QDBusPendingCallWatcher *>();
-        return std::any_of(calls.begin(), calls.end(),
-                           [](const QDBusPendingCallWatcher *call) { return !call->isFinished(); });
+        std::vector<QDBusPendingCallWatcher *> pending;
+        for (QDBusPendingCallWatcher *call : context.findChildren<QDBusPendingCallWatcher *>()) {
+            if (call->isFinished())
+                continue;
+            pending.push_back(call);
+            if (!call->property(watchedProperty).toBool()) {
+                call->setProperty(watchedProperty, true);
+                connect(call, &QDBusPendingCallWatcher::finished, this, &InputOrder::answered);
+            }
+        }
+        return pending;
+    }
+
+    void answered(QDBusPendingCallWatcher *call)
+    {
+        if (!call->isError())
+            partners::signOfLife(partners::Partner::InputMethod);
     }
 
     // Delivers what the input so far caused and lets the input method answer, handling every
     // event but the input still waiting (Qt keeps that in its order). Timers run: an input
     // method may start its work for a newly focused window from one (fcitx5 creates its input
-    // context so); a tick that falls due meanwhile waits (afterInputMethod()).
+    // context so); a tick that falls due meanwhile waits (afterInputMethod()) until its allowance
+    // is over, and then runs before the input that waits (partners::waitFor).
     void settle(const QObject &context)
     {
         settling = true;
@@ -121,20 +181,26 @@ private:
         m_clock.start();
         m_lastActivity = m_keySent ? 0 : -quietMs;
         QCoreApplication::instance()->installEventFilter(this);
-        while (true) {
+        const auto pass = [&] {
             if (qtinternals::windowSystemEventsQueued() > 0) {
                 qtinternals::flushWindowSystemEvents();
                 m_lastActivity = m_clock.elapsed();
             }
             if (dispatcher)
                 dispatcher->processEvents(QEventLoop::ExcludeUserInputEvents);
-            const qint64 now = m_clock.elapsed();
-            if (now >= longestWaitMs)
-                break;
-            if (now - m_lastActivity >= quietMs && !answerPending(context))
-                break;
-            QThread::usleep(500);
-        }
+        };
+        pass();
+        partners::waitFor(
+            partners::Partner::InputMethod, longestWait,
+            [&] {
+                return m_clock.elapsed() - m_lastActivity >= quietMs
+                    && pendingCalls(context).empty();
+            },
+            [&] {
+                QThread::usleep(500);
+                pass();
+            },
+            partners::DueTicks::RunFirst);
         QCoreApplication::instance()->removeEventFilter(this);
         settling = false;
         for (auto &[owner, action] : std::exchange(afterWait, {}))
@@ -149,6 +215,8 @@ private:
         m_lastActivity = m_clock.elapsed();
         return false;
     }
+
+    static constexpr const char *watchedProperty = "mirufezaWatched";
 
     const std::uint8_t m_xinputOpcode;
     QElapsedTimer m_clock;

@@ -1,5 +1,7 @@
 #include "platform/drawing/X11Window.h"
 
+#include "platform/drawing/PartnerWaits.h"
+
 #include <QAbstractNativeEventFilter>
 #include <QGuiApplication>
 #include <QPointer>
@@ -160,15 +162,45 @@ bool isManaged(xcb_connection_t *c, const QWindow &window, xcb_atom_t wmState)
         && *static_cast<const std::uint32_t *>(xcb_get_property_value(state.get())) != 0;
 }
 
-// Waits until the window manager does or does not manage the window; a window manager that does
-// not answer in a tenth of a second is not waited for any longer.
+// Tells the waits that the window manager answers whenever it writes WM_STATE on a window of the
+// program (Qt asks the server for every property change of its windows).
+class WindowManagerWatcher : public QObject, public QAbstractNativeEventFilter
+{
+public:
+    WindowManagerWatcher(QObject *application, xcb_atom_t wmState)
+        : QObject(application)
+        , m_wmState(wmState)
+    {
+    }
+
+    bool nativeEventFilter(const QByteArray &type, void *message, qintptr *) override
+    {
+        if (type == "xcb_generic_event_t"
+            && (static_cast<const xcb_generic_event_t *>(message)->response_type & ~0x80)
+                == XCB_PROPERTY_NOTIFY
+            && static_cast<const xcb_property_notify_event_t *>(message)->atom == m_wmState)
+            partners::signOfLife(partners::Partner::WindowManager);
+        return false;
+    }
+
+private:
+    xcb_atom_t m_wmState;
+};
+
+// Waits until the window manager does or does not manage the window: a tenth of a second at
+// most, within a due tick's allowance, and not while the window manager is not answering.
 void awaitManaged(xcb_connection_t *c, const QWindow &window, bool managed)
 {
-    constexpr int longestWaitMs = 100;
     const xcb_atom_t wmState = atom(c, "WM_STATE");
-    for (int attempt = 0; attempt < longestWaitMs && isManaged(c, window, wmState) != managed;
-         ++attempt)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    static QPointer<WindowManagerWatcher> watcher; // one for each run of Qt, gone with it
+    if (!watcher) {
+        watcher = new WindowManagerWatcher(QCoreApplication::instance(), wmState);
+        QCoreApplication::instance()->installNativeEventFilter(watcher);
+    }
+    partners::waitFor(
+        partners::Partner::WindowManager, std::chrono::milliseconds(100),
+        [&] { return isManaged(c, window, wmState) == managed; },
+        [] { std::this_thread::sleep_for(std::chrono::milliseconds(1)); });
 }
 
 // Lets go of the window only once the window manager has, after it was unmapped: a window mapped

@@ -1,6 +1,7 @@
 #include "platform/forms/ShownWindows.h"
 
 #include "platform/core/SystemClock.h"
+#include "platform/drawing/PartnerWaits.h"
 #include "platform/drawing/WaylandFrames.h"
 
 #include <QAbstractEventDispatcher>
@@ -10,15 +11,16 @@
 #include <QWindow>
 #include <QWindowStateChangeEvent>
 #include <algorithm>
+#include <chrono>
 
 namespace {
 
-constexpr int longestWaitMs = 1000;
+constexpr std::chrono::milliseconds longestWait {1000};
 // A compositor that gives a window the keyboard does so as it maps the window's first picture: a
 // few refreshes at most. One that keeps the focus elsewhere is not waited for longer.
-constexpr int longestFocusWaitMs = 250;
+constexpr std::chrono::milliseconds longestFocusWait {250};
 // How long timers run after a window's first focus, for an input method to set up its side.
-constexpr int inputMethodSetUpMs = 150;
+constexpr std::chrono::milliseconds inputMethodSetUp {150};
 
 // An input method of the kind that works over the bus is in use: Qt loads the one named there.
 bool inputMethodModuleNamed()
@@ -71,6 +73,8 @@ bool ShownWindows::eventFilter(QObject *watched, QEvent *event)
             shown(widget, false);
         break;
     case QEvent::Expose:
+        // Windows are exposed again: one that could not be before is worth a wait again.
+        partners::signOfLife(partners::Partner::Compositor);
         // Qt has taken the new state in already when its filters see the event; the window
         // paints the exposed part as the event reaches it, right after this.
         for (Shown &s : m_shown) {
@@ -128,10 +132,13 @@ void ShownWindows::settleInputMethod()
     m_runningTimers = true;
     QElapsedTimer settled;
     settled.start();
-    while (settled.elapsed() < inputMethodSetUpMs) {
-        Sleep(1);
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
-    }
+    partners::waitFor(
+        partners::Partner::InputMethod, inputMethodSetUp,
+        [&settled] { return settled.elapsed() >= inputMethodSetUp.count(); },
+        [] {
+            Sleep(1);
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+        });
     m_runningTimers = false;
 }
 
@@ -139,29 +146,26 @@ void ShownWindows::waitUntilOnScreen()
 {
     if (m_shown.empty())
         return;
-    QElapsedTimer waited;
-    waited.start();
     const auto handleEvents = [] {
         Sleep(1);
         if (QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance())
             dispatcher->wakeUp(); // the window system's queue is looked at in this pass too
         QCoreApplication::processEvents(QEventLoop::X11ExcludeTimers);
     };
-    while (waiting() && waited.elapsed() < longestWaitMs)
-        handleEvents();
+    partners::waitFor(
+        partners::Partner::Compositor, longestWait, [this] { return !waiting(); }, handleEvents);
     // The repaints that the exposes asked for, and then out to the display server: on Wayland
     // Qt would send the window's first buffer only when its loop next runs.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
     wayland::flushConnection();
     if (wayland::onWayland()) {
-        QElapsedTimer focusWaited;
-        focusWaited.start();
-        while (waitingForFocus() && focusWaited.elapsed() < longestFocusWaitMs
-               && waited.elapsed() < longestWaitMs) {
-            handleEvents();
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
-            wayland::flushConnection();
-        }
+        partners::waitFor(
+            partners::Partner::Compositor, longestFocusWait, [this] { return !waitingForFocus(); },
+            [&handleEvents] {
+                handleEvents();
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+                wayland::flushConnection();
+            });
         settleInputMethod();
     }
     m_shown.clear();

@@ -18,12 +18,13 @@ public:
 
     // Handles the events that come in until every window shown since the last call that is still
     // to be on screen (visible, not minimised) has been exposed since it was shown and has painted
-    // itself, and the paint has left for the display server; at most a second, since a window
-    // manager may keep a window off the screen (another workspace). Input that comes in
-    // meanwhile is handled too, and any window it shows is waited for as well.
+    // itself, and the paint has left for the display server; at most a second, and only within
+    // the due tick's allowance (partners::waitFor), since a window manager may keep a window off
+    // the screen (another workspace): then no window is waited for until an expose comes again.
+    // Input that comes in meanwhile is handled too, and any window it shows is waited for as well.
     //
     // On Wayland a window that asked for the focus (focusAsked) is waited for, within the same
-    // second, until the program takes it as the focused window too: the compositor gives it the
+    // allowance, until the program takes it as the focused window too: the compositor gives it the
     // keyboard once its first picture is there, and Qt makes it the focus window only a round
     // trip later. Keys read before then go past the input method (the focus is still a button of
     // the window before), so a 半角/全角 typed as the window came up during a tick was lost.

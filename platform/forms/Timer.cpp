@@ -10,6 +10,8 @@
 #include <QCoreApplication>
 #include <QPointer>
 #include <QTimerEvent>
+#include <algorithm>
+#include <chrono>
 
 namespace {
 
@@ -38,7 +40,7 @@ TTimer::TTimer(QObject *owner, const char *objectName)
     m_timer.setParent(this); // a child, so that tools and tests find it
     // The coarse default fires up to 5 % early.
     m_timer.setTimerType(Qt::PreciseTimer);
-    connect(&m_timer, &QTimer::timeout, this, &TTimer::tickDue);
+    connect(&m_timer, &QTimer::timeout, this, &TTimer::fired);
     ShownWindows::instance(); // watching from before the windows are shown
 }
 
@@ -67,6 +69,7 @@ void TTimer::SetOnTimer(std::function<void()> handler)
 void TTimer::update()
 {
     ++m_generation; // a tick that fell due before is not run
+    m_dueSince.reset();
     if (m_dueTickTimer != 0) {
         killTimer(m_dueTickTimer);
         m_dueTickTimer = 0;
@@ -77,6 +80,29 @@ void TTimer::update()
     m_timer.start(static_cast<int>(m_interval));
     if (!m_timer.isActive())
         throw EOutOfResources("タイマーを取得できません");
+    m_nextFiring = partners::Clock::now() + std::chrono::milliseconds(m_interval);
+}
+
+std::optional<partners::Clock::time_point> TTimer::tickDueAt() const
+{
+    if (!m_timer.isActive() || m_inHandler)
+        return std::nullopt;
+    if (m_dueSince)
+        return m_dueSince;
+    // A firing overdue while the thread was busy with this timer's own tick falls due when it ends.
+    return std::max(m_nextFiring, m_lastTickEnded);
+}
+
+void TTimer::fired()
+{
+    const partners::Clock::time_point now = partners::Clock::now();
+    // Qt's precise timers keep to their period unless they fell a whole one behind.
+    m_nextFiring += std::chrono::milliseconds(m_interval);
+    if (m_nextFiring <= now)
+        m_nextFiring = now + std::chrono::milliseconds(m_interval);
+    if (!m_dueSince)
+        m_dueSince = now;
+    tickDue();
 }
 
 // The tick runs from a timer of its own, once the periodic timer's firing has returned: Qt never
@@ -84,6 +110,8 @@ void TTimer::update()
 // must go on ticking.
 void TTimer::tickDue()
 {
+    if (!m_dueSince)
+        return; // run already, by a wait it would otherwise have waited for, or stopped
     if (m_dueTickTimer == 0)
         m_dueTickTimer = startTimer(0, Qt::PreciseTimer);
 }
@@ -110,8 +138,10 @@ void TTimer::timerEvent(QTimerEvent *event)
 
 void TTimer::runTick()
 {
-    if (m_inHandler)
+    if (m_inHandler) {
+        m_dueSince.reset(); // a tick never runs inside its own timer's handler
         return;
+    }
     const unsigned generation = m_generation;
     const QPointer<TTimer> alive(this);
     unsigned seen = 0;
@@ -123,11 +153,41 @@ void TTimer::runTick()
     // The input stopped or changed this timer, or its ticks went on in a dialog the input opened.
     if (!alive || generation != m_generation)
         return;
+    runHandler();
+}
+
+bool TTimer::runDueTick()
+{
+    if (!m_dueSince || m_inHandler)
+        return false;
+    if (m_dueTickTimer != 0) {
+        killTimer(m_dueTickTimer);
+        m_dueTickTimer = 0;
+    }
+    runHandler();
+    return true;
+}
+
+void TTimer::runHandler()
+{
+    m_dueSince.reset();
+    // Late (the thread was busy, or a partner held it within its allowance): the next tick comes a
+    // whole interval after this one, never right behind it. The fast tick, which blocks longer than
+    // its interval, still gets its catch-up tick as it returns.
+    const partners::Clock::time_point now = partners::Clock::now();
+    const std::chrono::milliseconds interval(m_interval);
+    if (m_nextFiring - now < interval - partners::tickAllowance) {
+        m_timer.start(static_cast<int>(m_interval));
+        m_nextFiring = now + interval;
+    }
     ++m_generation;
     ++handlersRun;
+    const QPointer<TTimer> alive(this);
     m_inHandler = true;
     const std::function<void()> handler = m_onTimer; // it may set another one
     dispatchHandler(handler);
-    if (alive)
+    if (alive) {
         m_inHandler = false;
+        m_lastTickEnded = partners::Clock::now();
+    }
 }

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "platform/drawing/PartnerWaits.h"
+
 #include <QObject>
 #include <QTimer>
 #include <functional>
+#include <optional>
 
 // A periodic timer delivered through the event loop. Setting Enabled or Interval to the value it
 // has changes nothing and never restarts a running timer; on a change the first firing comes one
@@ -17,7 +20,12 @@
 // the tick draws reaches it. A dialog
 // that such input opens runs the ticks in its own loop as usual. A tick never runs while the same
 // timer's handler is still running (an error box it opened is still up).
-class TTimer : public QObject
+//
+// The clock comes first: the waits on other programs before a tick (the input method, the window
+// manager, the expose of a shown window) end in time for it (partners::TickSource). A tick that
+// still started late starts the period afresh, so that the next one comes a whole interval after
+// it and what it drew stays for its interval.
+class TTimer : public QObject, public partners::TickSource
 {
     Q_OBJECT
 
@@ -35,13 +43,18 @@ public:
 
     bool isRunning() const { return m_timer.isActive(); }
 
+    std::optional<partners::Clock::time_point> tickDueAt() const override;
+    bool runDueTick() override;
+
 protected:
     void timerEvent(QTimerEvent *event) override;
 
 private:
     void update();
+    void fired();
     void tickDue();
     void runTick();
+    void runHandler();
 
     QTimer m_timer;
     int m_dueTickTimer = 0; // a zero-delay timer that runs the tick that fell due
@@ -50,4 +63,7 @@ private:
     bool m_enabled = true;
     unsigned m_interval = 1000;
     std::function<void()> m_onTimer;
+    partners::Clock::time_point m_nextFiring; // of the periodic timer, as Qt schedules it
+    partners::Clock::time_point m_lastTickEnded;
+    std::optional<partners::Clock::time_point> m_dueSince; // a tick fell due and has not run
 };

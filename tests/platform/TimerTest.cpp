@@ -4,6 +4,7 @@
 #include "ModalCloser.h"
 #include "QueuedClick.h"
 
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QPushButton>
 #include <QTest>
@@ -65,6 +66,53 @@ TEST(TimerTest, FiresThroughTheEventLoop)
     timer.SetInterval(5);
     timer.SetOnTimer([&] { ++ticks; });
     EXPECT_TRUE(QTest::qWaitFor([&] { return ticks >= 2; }, 10000));
+}
+
+// A tick held up (here by a busy thread; elsewhere by a partner within its allowance) starts the
+// period afresh: the next tick never comes right behind it, and the word it drew stays for its
+// interval. A handler that blocks past its interval, as the fast tick does, still gets its one
+// catch-up tick as it returns.
+TEST(TimerTest, ALateTickStartsItsPeriodAfreshAndABlockingOneStillCatchesUp)
+{
+    const struct
+    {
+        const char *what;
+        int interval;
+        int busyAfterSecondTick; // the thread is busy from this long after the second tick ...
+        int busyUntil; // ... until this long after it
+        int handlerBlocks;
+    } cases[] = {
+        {"a tick delayed until just before the next is due", 300, 200, 560, 0},
+        {"a handler that blocks past its interval", 200, 0, 0, 400},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        TTimer timer(nullptr, "Timer1");
+        timer.SetInterval(static_cast<unsigned>(c.interval));
+        QElapsedTimer clock;
+        clock.start();
+        std::vector<qint64> starts;
+        timer.SetOnTimer([&] {
+            starts.push_back(clock.elapsed());
+            if (starts.size() == 2 && c.busyUntil > 0) {
+                QTimer::singleShot(c.busyAfterSecondTick, Qt::PreciseTimer, [&] {
+                    std::this_thread::sleep_for(
+                        std::chrono::milliseconds(c.busyUntil - c.busyAfterSecondTick));
+                });
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(c.handlerBlocks));
+        });
+        EXPECT_TRUE(QTest::qWaitFor([&] { return starts.size() >= 5; }, 10000));
+        timer.SetEnabled(false);
+        ASSERT_GE(starts.size(), 5u);
+        for (std::size_t i = 1; i < starts.size(); ++i) {
+            const qint64 gap = starts[i] - starts[i - 1];
+            if (c.handlerBlocks == 0)
+                EXPECT_GE(gap, c.interval * 4 / 5) << "tick " << i;
+            else // right after the handler returns, not an interval later
+                EXPECT_LT(gap, c.handlerBlocks + c.interval / 2) << "tick " << i;
+        }
+    }
 }
 
 // A timer does not tick again while its own handler is still running (in the box), so the ticks
