@@ -94,9 +94,9 @@ def test(package, work):
                                     "--bind", f"{archives}:/var/cache/apt/archives",
                                     "--env", "DEBIAN_FRONTEND=noninteractive"),
                             cwd="/", capture_output=True, text=True)
-    check(result.returncode == 0, f"apt install ./{name} into a fresh {codename} root: {result.stderr[-2000:]}")
+    check(result.returncode == 0, f"apt install ./{name} into a fresh {codename} root")
     if result.returncode != 0:
-        print(result.stdout[-4000:], file=sys.stderr)
+        print(result.stdout[-4000:], result.stderr[-4000:], file=sys.stderr)
         return outcome()
 
     installed = {
