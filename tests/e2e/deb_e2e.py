@@ -85,11 +85,13 @@ def test(package, work):
           f"the dependencies name the linked libraries with their versions: {depends.strip()}")
 
     base = subprocess.run([DEBIAN_ROOT, "ensure", codename], check=True, capture_output=True, text=True).stdout.strip()
+    # What apt fetches is kept for the next run.
     archives = os.path.join(ROOTS, f"archives-{codename}")
     os.makedirs(os.path.join(archives, "partial"), exist_ok=True)
     root = fresh_root(base, work)
 
-    result = subprocess.run(in_root(root, ["sh", "-c", f"cd /mnt/package && apt install -y -q ./{name}"],
+    install = f"cd /mnt/package && apt install -y -q -o APT::Keep-Downloaded-Packages=true ./{name}"
+    result = subprocess.run(in_root(root, ["sh", "-c", install],
                                     "--bind", f"{os.path.dirname(package)}:/mnt/package",
                                     "--bind", f"{archives}:/var/cache/apt/archives",
                                     "--env", "DEBIAN_FRONTEND=noninteractive"),
