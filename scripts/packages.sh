@@ -52,3 +52,11 @@ ensure_packages() {
     "${sudo[@]}" apt-get update
     DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
 }
+
+# scripts/package: dpkg-shlibdeps and dpkg-deb, for the Debian packages.
+PACKAGE_PACKAGES=(dpkg-dev)
+# scripts/debian-root: debootstrap and ip on the machine, to make and enter the roots of other
+# releases; inside the Debian 13 root of the tests, git (scripts/check lists the files with it) and
+# ccache, whose cache stays in that root.
+ROOT_HOST_PACKAGES=(debootstrap iproute2)
+ROOT_PACKAGES=(git ccache)
