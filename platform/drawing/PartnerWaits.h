@@ -52,8 +52,11 @@ public:
 // What a wait does when a tick's allowance is over before the partner's time: it ends (a wait
 // inside the handling of some input, which must not be interrupted by a tick), or it runs the tick
 // first and then goes on waiting, the tick's time not counted as the partner's (a wait before the
-// next input: that input, and all after it, are handled after the tick, in their order).
-enum class DueTicks { EndTheWait, RunFirst };
+// next input: that input, and all after it, are handled after the tick, in their order). A window
+// the user has just opened is the one exception: the first keys typed into it need the compositor's
+// focus and the input method's set-up for it, so those two waits hold the tick within their own
+// short bounds (a few hundred milliseconds, once per window shown) rather than its allowance.
+enum class DueTicks { EndTheWait, RunFirst, HoldForNewWindow };
 
 // Waits for the partner: calls `pass` (which lets the partner's answer in) again and again until
 // `done` holds, or until `bound` has passed or the earliest due tick's allowance is over, whichever

@@ -132,13 +132,15 @@ void ShownWindows::settleInputMethod()
     m_runningTimers = true;
     QElapsedTimer settled;
     settled.start();
+    // Not an answer awaited but time given: bounded beyond it, so that it never counts as silence.
     partners::waitFor(
-        partners::Partner::InputMethod, inputMethodSetUp,
+        partners::Partner::InputMethod, 2 * inputMethodSetUp,
         [&settled] { return settled.elapsed() >= inputMethodSetUp.count(); },
         [] {
             Sleep(1);
             QCoreApplication::processEvents(QEventLoop::AllEvents);
-        });
+        },
+        partners::DueTicks::HoldForNewWindow);
     m_runningTimers = false;
 }
 
@@ -165,7 +167,8 @@ void ShownWindows::waitUntilOnScreen()
                 handleEvents();
                 QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
                 wayland::flushConnection();
-            });
+            },
+            partners::DueTicks::HoldForNewWindow);
         settleInputMethod();
     }
     m_shown.clear();
