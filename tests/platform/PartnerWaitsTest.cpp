@@ -69,8 +69,8 @@ TEST(PartnerWaitsTest, APartnerThatDidNotAnswerIsNotWaitedForUntilItAnswersAgain
         // One that answers ends the wait then, and stays one that is waited for.
         partners::signOfLife(partner);
         int passes = 0;
-        EXPECT_TRUE(partners::waitFor(
-            partner, 10s, [&] { return passes == 3; }, [&] { ++passes; }));
+        const auto threePasses = [&] { return passes == 3; };
+        EXPECT_TRUE(partners::waitFor(partner, 10s, threePasses, [&] { ++passes; }));
         EXPECT_TRUE(partners::answering(partner));
     }
     everyPartnerAnswers();

@@ -26,15 +26,14 @@ TEST(ScreenReaderQuestionsTest, APauseAnswersTheReaderAndRunsNothingElse)
     int answered = 0;
     int otherRan = 0;
     // The reader's first question goes through the event loop, as before any tick.
-    QMetaObject::invokeMethod(
-        &bridge, [&answered] { ++answered; }, Qt::QueuedConnection);
+    const auto answer = [&answered] { ++answered; };
+    QMetaObject::invokeMethod(&bridge, answer, Qt::QueuedConnection);
     QCoreApplication::processEvents();
     ASSERT_EQ(answered, 1);
 
-    QMetaObject::invokeMethod(
-        &bridge, [&answered] { ++answered; }, Qt::QueuedConnection);
-    QMetaObject::invokeMethod(
-        &other, [&otherRan] { ++otherRan; }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(&bridge, answer, Qt::QueuedConnection);
+    const auto runOther = [&otherRan] { ++otherRan; };
+    QMetaObject::invokeMethod(&other, runOther, Qt::QueuedConnection);
     sleepAnsweringScreenReader(60);
     EXPECT_EQ(answered, 2) << "the reader's question waiting during the pause is answered in it";
     EXPECT_EQ(otherRan, 0) << "whatever else waits runs after the pause, from the event loop";
@@ -50,12 +49,12 @@ TEST(ScreenReaderQuestionsTest, ARadioButtonToggledByTheReaderDuringAPauseRunsIt
     TRadioButton radio(&form, "RadioButton1");
     int handled = 0;
     radio.OnClick = [&handled] { ++handled; };
-    QMetaObject::invokeMethod(
-        &bridge, [] {}, Qt::QueuedConnection);
+    const auto nothing = [] {};
+    QMetaObject::invokeMethod(&bridge, nothing, Qt::QueuedConnection);
     QCoreApplication::processEvents(); // the bridge is known
 
-    QMetaObject::invokeMethod(
-        &bridge, [&radio] { radio.toggle(); }, Qt::QueuedConnection);
+    const auto toggle = [&radio] { radio.toggle(); };
+    QMetaObject::invokeMethod(&bridge, toggle, Qt::QueuedConnection);
     sleepAnsweringScreenReader(60);
     EXPECT_TRUE(radio.isChecked()) << "the reader's toggle is done in the answer";
     EXPECT_EQ(handled, 0) << "the program's handler does not run inside the tick";
