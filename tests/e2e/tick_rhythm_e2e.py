@@ -324,13 +324,7 @@ def main():
         return outcome()
     # An X session of its own, and with ibus a private D-Bus session, as the unprivileged user when
     # we are root; the program and the scripts copied where that user reaches them.
-    holder = tempfile.mkdtemp(prefix="mirufeza-rhythm-run.")
-    os.chmod(holder, 0o755)
-    try:
-        copy = os.path.join(holder, "mirufeza")
-        shutil.copy2(os.path.abspath(args.program), copy)
-        scripts = os.path.join(holder, "e2e")
-        shutil.copytree(HERE, scripts, ignore=shutil.ignore_patterns("__pycache__"))
+    with accounts.reachable_copy(args.program, HERE, "mirufeza-rhythm-run.") as (holder, copy, scripts):
         inner = ["/usr/bin/python3", os.path.join(scripts, os.path.basename(__file__)), "--inner", "--parts",
                  args.parts, "--im", args.im, "--seconds", str(args.seconds)] + (["--report"] if args.report else [])
         command = [os.path.join(scripts, os.path.basename(SESSION)), "--"]
@@ -341,8 +335,6 @@ def main():
         if os.getuid() == 0:
             command = accounts.as_user(accounts.account(), command)
         return subprocess.run(command, env=environment).returncode
-    finally:
-        shutil.rmtree(holder, ignore_errors=True)
 
 
 if __name__ == "__main__":

@@ -340,14 +340,7 @@ def main():
     program = os.path.abspath(args.program)
     if args.log:
         os.makedirs(args.log, exist_ok=True)
-    holder = tempfile.mkdtemp(prefix="mirufeza-wl-im-run.")
-    os.chmod(holder, 0o755)
-    try:
-        copy = os.path.join(holder, "mirufeza")
-        shutil.copy2(program, copy)
-        # The scripts too: the unprivileged user may not reach the source tree.
-        scripts = os.path.join(holder, "e2e")
-        shutil.copytree(HERE, scripts, ignore=shutil.ignore_patterns("__pycache__"))
+    with accounts.reachable_copy(program, HERE, "mirufeza-wl-im-run.") as (holder, copy, scripts):
         command = ["dbus-run-session", "--", "/usr/bin/python3", os.path.join(scripts, os.path.basename(__file__)),
                    "--inner", "--framework", args.framework, "--words", str(args.words)]
         if args.idle:
@@ -366,8 +359,6 @@ def main():
                 os.chown(args.log, account.pw_uid, account.pw_gid)
             command = accounts.as_user(account, command)
         return subprocess.run(command, env=environment).returncode
-    finally:
-        shutil.rmtree(holder, ignore_errors=True)
 
 
 if __name__ == "__main__":
