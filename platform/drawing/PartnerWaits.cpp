@@ -73,7 +73,7 @@ bool waitFor(Partner partner, std::chrono::milliseconds bound, const std::functi
         // Looked at afresh after each pass: a tick may fall due meanwhile.
         const Clock::time_point now = Clock::now();
         const std::optional<Clock::time_point> tick = tickDeadline();
-        if (tick && *tick <= now && now < start + bound && dueTicks != DueTicks::HoldForNewWindow) {
+        if (tick && *tick <= now && now < start + bound && dueTicks != DueTicks::HoldWithinBound) {
             // The partner has more time, the tick none. Where what waits may wait a little
             // longer, the tick runs first; the partner's time goes on after it.
             if (dueTicks == DueTicks::RunFirst && runOverdueTicks()) {

@@ -52,11 +52,13 @@ public:
 // What a wait does when a tick's allowance is over before the partner's time: it ends (a wait
 // inside the handling of some input, which must not be interrupted by a tick), or it runs the tick
 // first and then goes on waiting, the tick's time not counted as the partner's (a wait before the
-// next input: that input, and all after it, are handled after the tick, in their order). A window
-// the user has just opened is the one exception: the first keys typed into it need the compositor's
-// focus and the input method's set-up for it, so those two waits hold the tick within their own
-// short bounds (a few hundred milliseconds, once per window shown) rather than its allowance.
-enum class DueTicks { EndTheWait, RunFirst, HoldForNewWindow };
+// next input: that input, and all after it, are handled after the tick, in their order), or it
+// holds the tick within its own short bound (HoldWithinBound) where cutting it would lose what the
+// user did: the first keys typed into a window just opened need the compositor's focus and the
+// input method's set-up for it (once per window shown), and a window shown and hidden in quick
+// turns stays hidden if a hide overtakes the window manager's taking on of the mapping before it. A
+// partner that lets such a wait run out is not waited for again, so these never add up either.
+enum class DueTicks { EndTheWait, RunFirst, HoldWithinBound };
 
 // Waits for the partner: calls `pass` (which lets the partner's answer in) again and again until
 // `done` holds, or until `bound` has passed or the earliest due tick's allowance is over, whichever

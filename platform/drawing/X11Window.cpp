@@ -188,7 +188,8 @@ private:
 };
 
 // Waits until the window manager does or does not manage the window: a tenth of a second at
-// most, within a due tick's allowance, and not while the window manager is not answering.
+// most, past a due tick's allowance too (shown and hidden in quick turns, the window would stay
+// hidden), and not while the window manager is not answering.
 void awaitManaged(xcb_connection_t *c, const QWindow &window, bool managed)
 {
     const xcb_atom_t wmState = atom(c, "WM_STATE");
@@ -200,7 +201,8 @@ void awaitManaged(xcb_connection_t *c, const QWindow &window, bool managed)
     partners::waitFor(
         partners::Partner::WindowManager, std::chrono::milliseconds(100),
         [&] { return isManaged(c, window, wmState) == managed; },
-        [] { std::this_thread::sleep_for(std::chrono::milliseconds(1)); });
+        [] { std::this_thread::sleep_for(std::chrono::milliseconds(1)); },
+        partners::DueTicks::HoldWithinBound);
 }
 
 // Lets go of the window only once the window manager has, after it was unmapped: a window mapped
@@ -319,6 +321,21 @@ std::optional<bool> isOnScreen(const QWindow &window)
     if (!attributes)
         return std::nullopt;
     return attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+}
+
+void mapIfWithdrawn(const QWindow &window)
+{
+    xcb_connection_t *c = connection();
+    if (!c || !window.handle() || !windowManagerRuns(c))
+        return;
+    const std::unique_ptr<xcb_get_window_attributes_reply_t, decltype(&std::free)> attributes(
+        xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, idOf(window)), nullptr),
+        &std::free);
+    if (!attributes || attributes->map_state != XCB_MAP_STATE_UNMAPPED
+        || isManaged(c, window, atom(c, "WM_STATE")))
+        return;
+    xcb_map_window(c, idOf(window));
+    xcb_flush(c);
 }
 
 void iconify(const QWindow &window)

@@ -40,6 +40,13 @@ std::optional<bool> isOnScreen(const QWindow &window);
 // state Qt last heard of: Qt asks only when its own state changes.
 void iconify(const QWindow &window);
 
+// Maps the window again where the program shows it but the window manager has let go of it (no
+// WM_STATE, the window unmapped): a map that a window manager took in just as an unmap of the
+// window before it reached it may be dropped, leaving a window Qt takes for shown off the screen
+// for good. A window the window manager keeps minimised (WM_STATE iconic) is left alone. Does
+// nothing on other platforms or without a window manager.
+void mapIfWithdrawn(const QWindow &window);
+
 // The frame offers a title, a border and resize handles, and neither a menu nor a button; the
 // window manager moves and resizes the window and does nothing else with it.
 void setTitledFrameWithoutButtons(const QWindow &window);

@@ -3,6 +3,7 @@
 #include "platform/core/SystemClock.h"
 #include "platform/drawing/PartnerWaits.h"
 #include "platform/drawing/WaylandFrames.h"
+#include "platform/drawing/X11Window.h"
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
@@ -140,7 +141,7 @@ void ShownWindows::settleInputMethod()
             Sleep(1);
             QCoreApplication::processEvents(QEventLoop::AllEvents);
         },
-        partners::DueTicks::HoldForNewWindow);
+        partners::DueTicks::HoldWithinBound);
     m_runningTimers = false;
 }
 
@@ -148,6 +149,12 @@ void ShownWindows::waitUntilOnScreen()
 {
     if (m_shown.empty())
         return;
+    // A window shown and hidden in quick turns may have lost its last map to the window manager.
+    for (const Shown &s : m_shown) {
+        if (s.window && s.window->isVisible() && !s.window->isMinimized()
+            && s.window->windowHandle())
+            x11::mapIfWithdrawn(*s.window->windowHandle());
+    }
     const auto handleEvents = [] {
         Sleep(1);
         if (QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance())
@@ -168,7 +175,7 @@ void ShownWindows::waitUntilOnScreen()
                 QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
                 wayland::flushConnection();
             },
-            partners::DueTicks::HoldForNewWindow);
+            partners::DueTicks::HoldWithinBound);
         settleInputMethod();
     }
     m_shown.clear();
