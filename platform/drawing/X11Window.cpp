@@ -310,17 +310,30 @@ void prepareMap(const QWindow &window, bool skipTaskbar, bool titledWithoutButto
         setTitledFrameWithoutButtons(window);
 }
 
-std::optional<bool> isOnScreen(const QWindow &window)
+namespace {
+
+// The window's map state as the X server has it now (XCB_MAP_STATE_*); nothing if it cannot tell.
+std::optional<std::uint8_t> mapState(xcb_connection_t *c, const QWindow &window)
 {
-    xcb_connection_t *c = connection();
-    if (!c || !window.handle() || !windowManagerRuns(c))
-        return std::nullopt;
     const std::unique_ptr<xcb_get_window_attributes_reply_t, decltype(&std::free)> attributes(
         xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, idOf(window)), nullptr),
         &std::free);
     if (!attributes)
         return std::nullopt;
-    return attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+    return attributes->map_state;
+}
+
+} // namespace
+
+std::optional<bool> isOnScreen(const QWindow &window)
+{
+    xcb_connection_t *c = connection();
+    if (!c || !window.handle() || !windowManagerRuns(c))
+        return std::nullopt;
+    const std::optional<std::uint8_t> state = mapState(c, window);
+    if (!state)
+        return std::nullopt;
+    return *state == XCB_MAP_STATE_VIEWABLE;
 }
 
 void mapIfWithdrawn(const QWindow &window)
@@ -328,11 +341,7 @@ void mapIfWithdrawn(const QWindow &window)
     xcb_connection_t *c = connection();
     if (!c || !window.handle() || !windowManagerRuns(c))
         return;
-    const std::unique_ptr<xcb_get_window_attributes_reply_t, decltype(&std::free)> attributes(
-        xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, idOf(window)), nullptr),
-        &std::free);
-    if (!attributes || attributes->map_state != XCB_MAP_STATE_UNMAPPED
-        || isManaged(c, window, atom(c, "WM_STATE")))
+    if (mapState(c, window) != XCB_MAP_STATE_UNMAPPED || isManaged(c, window, atom(c, "WM_STATE")))
         return;
     xcb_map_window(c, idOf(window));
     xcb_flush(c);
