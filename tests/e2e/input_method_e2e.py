@@ -324,13 +324,7 @@ def main():
         if args.log:
             command += ["--log", os.path.abspath(args.log)]
         command.append(copy)
-        environment = dict(PATH=os.environ.get("PATH", "/usr/bin:/bin"), LANG="C.UTF-8", TMPDIR="/tmp", HOME=holder)
-        if os.getuid() == 0:
-            account = accounts.account()
-            if args.log:
-                os.chown(args.log, account.pw_uid, account.pw_gid)
-            command = accounts.as_user(account, command)
-        return subprocess.run(command, env=environment).returncode
+        return accounts.run_in_copy(command, holder, args.log)
 
 
 if __name__ == "__main__":

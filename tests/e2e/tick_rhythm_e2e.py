@@ -331,10 +331,7 @@ def main():
         if args.im == "ibus":
             command += ["dbus-run-session", "--"]
         command += inner + [copy]
-        environment = dict(PATH=os.environ.get("PATH", "/usr/bin:/bin"), LANG="C.UTF-8", TMPDIR="/tmp", HOME=holder)
-        if os.getuid() == 0:
-            command = accounts.as_user(accounts.account(), command)
-        return subprocess.run(command, env=environment).returncode
+        return accounts.run_in_copy(command, holder)
 
 
 if __name__ == "__main__":

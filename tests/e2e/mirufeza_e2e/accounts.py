@@ -3,6 +3,7 @@ import contextlib
 import os
 import pwd
 import shutil
+import subprocess
 import tempfile
 
 USER = "nobody"
@@ -32,3 +33,16 @@ def reachable_copy(program, scripts, prefix):
         yield holder, copy, scripts_copy
     finally:
         shutil.rmtree(holder, ignore_errors=True)
+
+
+def run_in_copy(command, holder, log=None):
+    """Runs the command (made of paths inside a reachable_copy folder) with that folder as HOME and a
+    plain environment, as the unprivileged user when we are root (who then owns the log folder too);
+    its exit code."""
+    environment = dict(PATH=os.environ.get("PATH", "/usr/bin:/bin"), LANG="C.UTF-8", TMPDIR="/tmp", HOME=holder)
+    if os.getuid() == 0:
+        user = account()
+        if log:
+            os.chown(log, user.pw_uid, user.pw_gid)
+        command = as_user(user, command)
+    return subprocess.run(command, env=environment).returncode
